@@ -1,0 +1,21 @@
+#pragma once
+
+#include "failure/run_error.h"
+#include "files/file_table.h"
+#include "numeric/types.h"
+
+namespace koveta::channel_list {
+
+// Opens the existing file for reading as a line-by-line input file.
+void openChannelList(files::FileTable& table, const Text& name, Integer fileNumber, CallSite site);
+
+// −1 when no data remain, 0 otherwise; looks one byte ahead.
+Integer atEndOfData(files::FileTable& table, Integer fileNumber, CallSite site);
+
+// The next line without its line end.
+Text readChannelLine(files::FileTable& table, Integer fileNumber, CallSite site);
+
+// The characters from start to start + length − 1 that exist, counted from 1.
+Text takeField(const Text& text, Integer start, Integer length, CallSite site);
+
+}  // namespace koveta::channel_list

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace koveta::failure {
+
+// Whether standard input and standard output are the console, decided once.
+struct ConsoleProbe {
+  bool inputRedirected = true;
+  bool outputRedirected = true;
+};
+
+// Runs once before the conversion run: the version checks (which pass on
+// this platform), the NO87 echo and the console probe.
+ConsoleProbe startUp(platform::Platform& platform);
+
+}  // namespace koveta::failure

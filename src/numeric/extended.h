@@ -1,0 +1,69 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+#include "numeric/types.h"
+
+namespace koveta::numeric {
+
+// A binary floating-point number with a 64-bit significand, rounded to
+// nearest with ties to even after every operation: the arithmetic of the
+// 80-bit extended format, done in software so that every platform gives the
+// same bits.
+//
+// Value: (-1)^negative × significand × 2^(exponent − 63). A nonzero value
+// has the top bit of its significand set; zero has significand 0 and keeps
+// its sign. Only finite values exist. The exponent range is wider than the
+// 80-bit format's; the operations of this program never leave that format's
+// range, so they give the same results as the hardware format.
+class Extended {
+ public:
+  constexpr Extended() = default;  // +0
+
+  // Exact conversions.
+  static Extended fromSingle(Single value);  // value must be finite
+  static Extended fromDouble(Double value);  // value must be finite
+  static Extended fromInteger(std::int64_t value);
+  static Extended fromUnsigned(std::uint64_t value);
+  // (-1)^negative × significand × 2^(exponent − 63), normalised (exact).
+  static Extended fromParts(bool negative, std::int32_t exponent, std::uint64_t significand);
+
+  bool isZero() const { return significand_ == 0; }
+  bool negative() const { return negative_; }
+  std::int32_t exponent() const { return exponent_; }
+  std::uint64_t significand() const { return significand_; }
+
+  // Each rounded to 64 significant bits, to nearest, ties to even.
+  // An exact zero sum is +0 (−0 only when both operands are −0).
+  friend Extended operator+(const Extended& a, const Extended& b);
+  friend Extended operator-(const Extended& a, const Extended& b);
+  friend Extended operator*(const Extended& a, const Extended& b);
+  // The divisor must not be zero.
+  friend Extended operator/(const Extended& a, const Extended& b);
+  Extended operator-() const;
+
+  // Rounds toward minus infinity to a whole number (exact).
+  Extended floor() const;
+
+  // Numeric comparison; +0 and −0 are equal.
+  friend std::strong_ordering operator<=>(const Extended& a, const Extended& b);
+  friend bool operator==(const Extended& a, const Extended& b);
+
+  // Rounded to nearest, ties to even. Empty when the rounded value does not
+  // fit the target: beyond the largest finite Single or Double, or outside
+  // the integer range. Results too small for a Single or Double become
+  // subnormal or zero (keeping the sign).
+  std::optional<Single> toSingle() const;
+  std::optional<Double> toDouble() const;
+  std::optional<std::int16_t> toInt16() const;
+  std::optional<std::int32_t> toInt32() const;
+
+ private:
+  bool negative_ = false;
+  std::int32_t exponent_ = 0;
+  std::uint64_t significand_ = 0;
+};
+
+}  // namespace koveta::numeric
