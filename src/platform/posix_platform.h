@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace koveta::platform {
+
+// The platform of a POSIX system. File requests live in posix_platform.cpp,
+// the standard streams, keyboard and environment in posix_console.cpp.
+class PosixPlatform final : public Platform {
+ public:
+  PosixPlatform();
+
+  Outcome<FileHandle> openExisting(const std::string& fullName, Access access) override;
+  Failure createFile(const std::string& fullName) override;
+  Outcome<std::size_t> read(FileHandle file, Bytes buffer) override;
+  Outcome<std::size_t> writeAt(FileHandle file, std::uint32_t offset, ConstBytes data) override;
+  Failure close(FileHandle file) override;
+
+  std::optional<char> currentDrive() override;
+  Outcome<std::string> currentDirectory(std::optional<char> drive) override;
+  char separator() const override;
+
+  bool isConsole(StandardStream stream) override;
+  void writeOutput(ConstBytes data) override;
+  void pause(std::chrono::milliseconds duration) override;
+  void waitForKey() override;
+
+  std::optional<std::string> environmentVariable(std::string_view name) override;
+};
+
+}  // namespace koveta::platform
