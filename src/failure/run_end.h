@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "failure/run_error.h"
@@ -12,6 +15,19 @@ namespace koveta::failure {
 // The program's code module name, filled with blanks to 8 characters.
 inline constexpr std::string_view moduleNameField = "KOVETA  ";
 
+// The segment part of every reported location; the offset part is the call
+// site's own code.
+inline constexpr std::uint16_t locationSegment = 0x1000;
+
+// The call site of the closing of all files at the normal end.
+inline constexpr CallSite normalEndCloseSite{0x0FF0};
+
+// The wait between the key prompt's text and discarding pending keystrokes.
+inline constexpr std::chrono::milliseconds keyPromptPause{200};
+
+// The location of a failing step: "SSSS:OOOO" in capital hexadecimal digits.
+std::string formatLocation(CallSite site);
+
 // Writes the error report to standard output, one byte per request.
 void reportRunError(platform::Platform& platform, const RunError& error);
 
@@ -20,7 +36,8 @@ void reportRunError(platform::Platform& platform, const RunError& error);
 int endAfterRunError(platform::Platform& platform, const ConsoleProbe& probe,
                      files::FileTable& table, const RunError& error);
 
-// The end of a run that converted every line. Gives the exit status 0.
+// The end of a run that converted every line. Gives the exit status 0, or
+// ends as a failed run when a file cannot be closed.
 int normalEnd(platform::Platform& platform, const ConsoleProbe& probe, files::FileTable& table);
 
 }  // namespace koveta::failure

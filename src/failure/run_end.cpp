@@ -1,0 +1,84 @@
+#include "failure/run_end.h"
+
+#include "failure/direct_output.h"
+#include "failure/message_table.h"
+
+namespace koveta::failure {
+namespace {
+
+void appendHex4(std::string& out, std::uint16_t value) {
+  constexpr std::string_view digits = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(value >> shift) & 0xF]);
+}
+
+// Closes every file during the error stop. A close that fails has had its
+// entry removed already; its error is dropped so that one report stays the
+// only report, and the remaining files are still closed.
+void closeAllFilesAfterError(files::FileTable& table, CallSite site) {
+  while (!table.empty()) {
+    const std::size_t before = table.size();
+    try {
+      files::closeAllFiles(table, site);
+    } catch (const RunError&) {
+      // Ignored: the run has already failed and been reported.
+    }
+    if (table.size() >= before) {
+      // Nothing was removed: forget one entry so the loop ends.
+      if (files::OpenFile* stuck = table.any()) table.erase(stuck->fileNumber);
+    }
+  }
+}
+
+// CR LF, the prompt, a short wait, then one key read without echo, CR LF.
+void keyPrompt(platform::Platform& platform) {
+  writeLineEnd(platform);
+  writeDirect(platform, phrase(keyPromptPhrase));
+  platform.pause(keyPromptPause);
+  platform.waitForKey();
+  writeLineEnd(platform);
+}
+
+bool interactive(const ConsoleProbe& probe) {
+  return !probe.inputRedirected && !probe.outputRedirected;
+}
+
+}  // namespace
+
+std::string formatLocation(CallSite site) {
+  std::string out;
+  appendHex4(out, locationSegment);
+  out.push_back(':');
+  appendHex4(out, site.offset);
+  return out;
+}
+
+void reportRunError(platform::Platform& platform, const RunError& error) {
+  writeLineEnd(platform);
+  writeDirect(platform, runErrorMessage(error.number()));
+  writeDirect(platform, phrase(inPhrase));
+  writeDirect(platform, phrase(modulePhrase));
+  writeDirect(platform, moduleNameField);
+  writeDirect(platform, phrase(atAddressPhrase));
+  writeDirect(platform, formatLocation(error.site()));
+  writeLineEnd(platform);
+}
+
+int endAfterRunError(platform::Platform& platform, const ConsoleProbe& probe,
+                     files::FileTable& table, const RunError& error) {
+  reportRunError(platform, error);
+  closeAllFilesAfterError(table, error.site());
+  if (interactive(probe)) keyPrompt(platform);
+  // A failed run ends with its error number, never with the status of success.
+  return error.number() != 0 ? error.number() : unprintableErrorNumber;
+}
+
+int normalEnd(platform::Platform& platform, const ConsoleProbe& probe, files::FileTable& table) {
+  try {
+    files::closeAllFiles(table, normalEndCloseSite);
+  } catch (const RunError& error) {
+    return endAfterRunError(platform, probe, table, error);
+  }
+  return 0;
+}
+
+}  // namespace koveta::failure
