@@ -1,0 +1,153 @@
+// The standard streams, the keyboard and the environment of a POSIX system.
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/posix_platform.h"
+
+namespace koveta::platform {
+namespace {
+
+constexpr int inputFd = 0;
+constexpr int outputFd = 1;
+
+// The signals that end the process while it waits for a key. Their handlers
+// exist only during the wait, and need the terminal settings to put back; a
+// handler can reach nothing but file-scope state.
+constexpr int waitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::size_t waitSignalCount = sizeof(waitSignals) / sizeof(waitSignals[0]);
+termios savedTerminal{};
+
+// Puts the terminal back, then ends the process by the signal's default action.
+extern "C" void restoreTerminalAndRaise(int signalNumber) {
+  const int savedErrno = errno;
+  tcsetattr(inputFd, TCSANOW, &savedTerminal);
+  struct sigaction defaultAction {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigemptyset(&defaultAction.sa_mask);
+  sigaction(signalNumber, &defaultAction, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signalNumber);
+  errno = savedErrno;
+}
+
+// Installs the restoring handlers for the wait and takes them away again.
+// A signal the process was started ignoring stays ignored.
+class WaitSignalGuard {
+ public:
+  WaitSignalGuard() {
+    for (std::size_t i = 0; i < waitSignalCount; ++i) {
+      struct sigaction action {};
+      action.sa_handler = restoreTerminalAndRaise;
+      sigemptyset(&action.sa_mask);
+      for (const int other : waitSignals) sigaddset(&action.sa_mask, other);
+      installed_[i] = false;
+      if (sigaction(waitSignals[i], nullptr, &previous_[i]) != 0) continue;
+      if (previous_[i].sa_handler == SIG_IGN) continue;
+      installed_[i] = sigaction(waitSignals[i], &action, nullptr) == 0;
+    }
+  }
+  ~WaitSignalGuard() {
+    for (std::size_t i = 0; i < waitSignalCount; ++i) {
+      if (installed_[i]) sigaction(waitSignals[i], &previous_[i], nullptr);
+    }
+  }
+  WaitSignalGuard(const WaitSignalGuard&) = delete;
+  WaitSignalGuard& operator=(const WaitSignalGuard&) = delete;
+
+ private:
+  struct sigaction previous_[waitSignalCount] {};
+  bool installed_[waitSignalCount] {};
+};
+
+// One byte from standard input; gives up at the end of input or on an error.
+void readOneByte() {
+  unsigned char byte = 0;
+  while (read(inputFd, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+PosixPlatform::PosixPlatform() {
+  // A closed pipe on standard output must not end the run: the write fails
+  // with EPIPE instead, and that failure is ignored like any other.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+bool PosixPlatform::isConsole(StandardStream stream) {
+  return isatty(stream == StandardStream::input ? inputFd : outputFd) == 1;
+}
+
+void PosixPlatform::writeOutput(ConstBytes data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t written = write(outputFd, data.data() + done, data.size() - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A non-blocking descriptor inherited from the caller: wait until it
+      // takes bytes again.
+      pollfd ready{outputFd, POLLOUT, 0};
+      if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    return;  // a real failure: the rest is dropped silently
+  }
+}
+
+void PosixPlatform::pause(std::chrono::milliseconds duration) {
+  if (duration.count() <= 0) return;
+  timespec remaining{};
+  remaining.tv_sec = static_cast<time_t>(duration.count() / 1000);
+  remaining.tv_nsec = static_cast<long>((duration.count() % 1000) * 1000000);
+  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+}
+
+void PosixPlatform::waitForKey() {
+  termios current{};
+  if (tcgetattr(inputFd, &current) != 0) {
+    // Not a terminal: nothing to switch or discard.
+    readOneByte();
+    return;
+  }
+  savedTerminal = current;
+  const WaitSignalGuard guard;
+  termios raw = current;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(inputFd, TCSANOW, &raw);
+  // Keys typed before the prompt, a half-typed line included, are dropped.
+  tcflush(inputFd, TCIFLUSH);
+  readOneByte();
+  while (tcsetattr(inputFd, TCSANOW, &savedTerminal) != 0 && errno == EINTR) {
+  }
+}
+
+std::optional<std::string> PosixPlatform::environmentVariable(std::string_view name) {
+  const std::string key(name);
+  if (const char* value = std::getenv(key.c_str())) return std::string(value);
+  return std::nullopt;
+}
+
+std::unique_ptr<Platform> makeSystemPlatform() { return std::make_unique<PosixPlatform>(); }
+
+}  // namespace koveta::platform
