@@ -4,6 +4,7 @@
 
 #include "files/file_table.h"
 #include "listing/console_writer.h"
+#include "numeric/extended.h"
 #include "numeric/types.h"
 
 namespace koveta::conversion {
@@ -38,8 +39,34 @@ struct RunState {
 };
 
 // The conversion run: opens the images and the channel list, converts every
-// line into a receive and a transmit record, and closes all files. Returns
-// after the summary line; a failure throws RunError.
-void runConversion(files::FileTable& table, listing::ConsoleWriter& writer);
+// line into a receive and a transmit record, and closes all files. A failure
+// throws RunError.
+class ConversionRun {
+ public:
+  ConversionRun(files::FileTable& table, listing::ConsoleWriter& writer)
+      : table_(table), writer_(writer) {}
+
+  // The whole run; returns after the summary line.
+  void main();
+  // Both records of the line whose frequencies are in the state; advances
+  // the image offset.
+  void convertLine();
+
+  RunState& state() { return state_; }
+
+ private:
+  Single scanField(Integer start, CallSite takeSite, CallSite scanSite, CallSite storeSite);
+  void emitCounts(const numeric::Extended& g, Single imageNumber, CallSite coarseSite,
+                  CallSite fineSite);
+  void emitRecord();
+
+  files::FileTable& table_;
+  listing::ConsoleWriter& writer_;
+  RunState state_;
+};
+
+inline void runConversion(files::FileTable& table, listing::ConsoleWriter& writer) {
+  ConversionRun(table, writer).main();
+}
 
 }  // namespace koveta::conversion
