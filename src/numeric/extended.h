@@ -17,14 +17,19 @@ namespace koveta::numeric {
 // has the top bit of its significand set; zero has significand 0 and keeps
 // its sign. Only finite values exist. The exponent range is wider than the
 // 80-bit format's; the operations of this program never leave that format's
-// range, so they give the same results as the hardware format.
+// range, so they give the same results as the hardware format. Exponents are
+// kept within ±exponentLimit: a result beyond it saturates there, which no
+// computation of this program comes near.
 class Extended {
  public:
   constexpr Extended() = default;  // +0
 
+  static constexpr std::int32_t exponentLimit = std::int32_t{1} << 30;
+
   // Exact conversions.
-  static Extended fromSingle(Single value);  // value must be finite
-  static Extended fromDouble(Double value);  // value must be finite
+  // The value must be finite (std::invalid_argument otherwise).
+  static Extended fromSingle(Single value);
+  static Extended fromDouble(Double value);
   static Extended fromInteger(std::int64_t value);
   static Extended fromUnsigned(std::uint64_t value);
   // (-1)^negative × significand × 2^(exponent − 63), normalised (exact).
@@ -40,7 +45,7 @@ class Extended {
   friend Extended operator+(const Extended& a, const Extended& b);
   friend Extended operator-(const Extended& a, const Extended& b);
   friend Extended operator*(const Extended& a, const Extended& b);
-  // The divisor must not be zero.
+  // The divisor must not be zero (std::domain_error).
   friend Extended operator/(const Extended& a, const Extended& b);
   Extended operator-() const;
 
@@ -61,6 +66,17 @@ class Extended {
   std::optional<std::int32_t> toInt32() const;
 
  private:
+  // Unchecked: the significand is already normalised (or 0).
+  constexpr Extended(bool negative, std::int32_t exponent, std::uint64_t significand)
+      : negative_(negative), exponent_(exponent), significand_(significand) {}
+
+  // (-1)^negative × (magnitude + f) × 2^scale with 0 < f < 1 when sticky,
+  // f = 0 otherwise, rounded to 64 bits. With sticky set the magnitude must
+  // reach 2^64, so at least one bit is rounded away. A zero magnitude
+  // without sticky gives a zero of the given sign.
+  __extension__ typedef unsigned __int128 Wide;
+  static Extended roundFrom(bool negative, std::int64_t scale, Wide magnitude, bool sticky);
+
   bool negative_ = false;
   std::int32_t exponent_ = 0;
   std::uint64_t significand_ = 0;
