@@ -72,7 +72,8 @@ std::optional<std::string> findIgnoringCase(const std::string& fullName) {
   std::optional<std::string> best;
   while (const dirent* entry = ::readdir(stream.get())) {
     std::string candidate = entry->d_name;
-    if (!equalIgnoringCase(candidate, wanted)) continue;
+    // The exact spelling was tried already: a dangling link, if present.
+    if (candidate == wanted || !equalIgnoringCase(candidate, wanted)) continue;
     if (candidate == lower) {
       best = candidate;
       break;
