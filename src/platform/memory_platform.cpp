@@ -121,14 +121,12 @@ void MemoryPlatform::unsetEnvironmentVariable(const std::string& name) {
 }
 
 Failure MemoryPlatform::enter(Operation operation) {
-  std::size_t index = static_cast<std::size_t>(operation);
-  ++calls_[index];
-  std::uint64_t lifetime = ++lifetimeCalls_[index];
+  std::uint64_t call = ++calls_[static_cast<std::size_t>(operation)];
   if (injected_.empty()) return Failure::none;
   auto [first, last] = injected_.equal_range(operation);
   for (auto it = first; it != last; ++it) {
     const Injection& injection = it->second;
-    if (lifetime == injection.nth || (injection.andAfter && lifetime > injection.nth)) {
+    if (call == injection.nth || (injection.andAfter && call > injection.nth)) {
       return injection.failure;
     }
   }

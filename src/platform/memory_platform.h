@@ -96,9 +96,9 @@ class MemoryPlatform final : public Platform {
   std::size_t storedBytes() const { return stored_; }
   // The most bytes one read request returns.
   void setReadChunk(std::size_t bytes) { readChunk_ = bytes; }
-  // The nth call (counted from 1 over the whole life of the platform, not
-  // reset by resetCounters) of the
-  // operation fails with the failure; with andAfter, every later call too.
+  // The nth call of the operation, counted from 1 like calls() (so from the
+  // last resetCounters), fails with the failure; with andAfter, every later
+  // call too.
   // For the file requests and currentDirectory.
   void injectFailure(Operation operation, std::uint64_t nth, Failure failure,
                      bool andAfter = false);
@@ -168,7 +168,6 @@ class MemoryPlatform final : public Platform {
   std::size_t readChunk_ = 512;
   std::multimap<Operation, Injection> injected_;
   std::array<std::uint64_t, operationCount> calls_{};
-  std::array<std::uint64_t, operationCount> lifetimeCalls_{};  // what injections count
   std::size_t stored_ = 0;
   std::array<bool, 2> console_{false, false};
   std::vector<std::uint8_t> output_;
