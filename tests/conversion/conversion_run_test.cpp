@@ -105,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {0x0E, 0x00, 0x02, 0x01, 0x00, 0x0C, 0x03, 0x00}},
         // Coarse 65537 (52429600 kHz = 65537 × 800) makes element 5 256, of
         // which only the low byte 00 remains.
-        LineCase{"element_five_keeps_its_low_byte", "        52429600",
+        LineCase{"element_five_keeps_its_low_byte", "          52429600",
                  {0x00, 0x00, 0xF5, 0xFF, 0x00, 0x0C, 0x03, 0x00},
                  {0x00, 0x00, 0x01, 0x00, 0x00, 0x0C, 0x03, 0x00}}),
-    [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LineCase>& param) { return param.param.name; });
 
 // Frequencies that need more than eight characters, set directly: g / 12.5
 // is 11640.5 and 11641.5, the fine count 56.5 and 57.5 round to 56 and 58.
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                  site::receiveFineCount},
         StopCase{"receive_coarse_count_beyond_32_bits", "1.718E12  145500", error::overflow,
                  site::coarseCountToLong}),
-    [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<StopCase>& param) { return param.param.name; });
 
 TEST(ConversionRun, TransmitOverflowComesAfterTheReceiveRecord) {
   const Outcome outcome = convert("  145500    1E15\r\n");

@@ -83,7 +83,8 @@ B_BLANK_RX=0000f5ff000c0300
 B_BLANK_TX=00000000000c0300
 END=00ffff
 
-report() { printf '\r\n%s in module KOVETA   at address 1000:%s\r\n' "$1" "$2"; }
+# The error report as printf-style text (for expect_listing).
+report() { printf '%s' "\\r\\n$1 in module KOVETA   at address 1000:$2\\r\\n"; }
 
 case "$case_name" in
 worked_example)
@@ -216,9 +217,10 @@ disk_full_mid_record)
   # on their line, the report's CR LF ends it.
   under_wine && skip "file size limits are a POSIX case"
   list '  145500  145500\r\n'
+  # The listing goes through a pipe, which the limit does not cover.
   bash -c 'trap "" XFSZ; exec prlimit --fsize=5:5 "$@"' limit "${emulator[@]}" "$program" \
-    >listing.out 2>stderr.out </dev/null
-  rc=$?
+    2>stderr.out </dev/null | cat >listing.out
+  rc=${PIPESTATUS[0]}
   expect_rc 61
   expect_file $rx 08030a0900
   expect_file $tx ""
