@@ -125,6 +125,13 @@ TEST_F(OpenFileTest, ImageOpenFailures) {
          p.injectFailure(Op::openExisting, 3, Failure::sharingViolation);
        },
        error::permissionDenied, 3, 0},
+      {"file gone when the weaker access is tried: not created",
+       [](MemoryPlatform& p) {
+         p.addFile(rxName, "");
+         p.injectFailure(Op::openExisting, 1, Failure::accessDenied);
+         p.injectFailure(Op::openExisting, 2, Failure::fileNotFound);
+       },
+       error::pathFileAccessError, 2, 0},
       {"a directory of that name", [](MemoryPlatform& p) { p.addDirectory(rxName); },
        error::pathFileAccessError, 1, 0},
       {"no free handle", fail(Op::openExisting, 1, Failure::tooManyOpenFiles),
