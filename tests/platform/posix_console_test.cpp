@@ -49,6 +49,20 @@ class Redirect {
   int saved_;
 };
 
+// Sets the death test style for one test.
+class DeathTestStyle {
+ public:
+  explicit DeathTestStyle(const char* style) : saved_(GTEST_FLAG_GET(death_test_style)) {
+    GTEST_FLAG_SET(death_test_style, style);
+  }
+  ~DeathTestStyle() { GTEST_FLAG_SET(death_test_style, saved_); }
+  DeathTestStyle(const DeathTestStyle&) = delete;
+  DeathTestStyle& operator=(const DeathTestStyle&) = delete;
+
+ private:
+  std::string saved_;
+};
+
 std::vector<std::uint8_t> pattern(std::size_t size) {
   std::vector<std::uint8_t> bytes(size);
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
@@ -85,7 +99,7 @@ TEST(PosixConsoleOutput, EveryByteReachesAPipe) {
 
 // A reader that went away must not end the process; the write gives up.
 TEST(PosixConsoleOutputDeathTest, ClosedPipeIsIgnored) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const DeathTestStyle style("threadsafe");
   EXPECT_EXIT(
       {
         signal(SIGPIPE, SIG_DFL);
@@ -266,7 +280,7 @@ TEST(PosixConsoleTerminal, WaitForKeyDiscardsEarlierKeysAndRestoresTheTerminal) 
 class WaitInterrupted : public ::testing::TestWithParam<int> {};
 
 TEST_P(WaitInterrupted, RestoresTheTerminalAndEndsByTheSignal) {
-  GTEST_FLAG_SET(death_test_style, "fast");  // the child must share the terminal
+  const DeathTestStyle style("fast");  // the child must share the terminal
   const int signalNumber = GetParam();
   PseudoTerminal terminal;
   ASSERT_TRUE(terminal.ok());
