@@ -107,9 +107,13 @@ Outcome<FileHandle> openPath(const std::string& path, Access access) {
     return {{}, failure};
   }
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-    Failure failure = S_ISDIR(status.st_mode) ? Failure::isDirectory
-                                              : failureFromErrno(PosixRequest::open, errno);
+  Failure failure = Failure::none;
+  if (::fstat(descriptor, &status) != 0) {
+    failure = failureFromErrno(PosixRequest::open, errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    failure = Failure::isDirectory;
+  }
+  if (failure != Failure::none) {
     ::close(descriptor);
     return {{}, failure};
   }
