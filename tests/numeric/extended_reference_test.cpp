@@ -351,9 +351,10 @@ class Operands {
         return value;
       }
       case 3: {
-        const auto ones = below(65);
-        const std::uint64_t run = ones == 64 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> ones);
-        return run | top | (bits() >> between(ones, 64) >> 1);
+        const auto ones = static_cast<std::int64_t>(below(65));
+        if (ones == 64) return ~std::uint64_t{0};
+        const std::uint64_t run = ~(~std::uint64_t{0} >> ones);
+        return run | top | (bits() >> between(ones, 63) >> 1);
       }
       case 4: {
         const auto length = static_cast<int>(between(1, 40));
@@ -432,6 +433,10 @@ class Mismatches {
 };
 
 enum class ReferenceKind { x87, mpfr };
+
+void PrintTo(ReferenceKind kind, std::ostream* out) {
+  *out << (kind == ReferenceKind::x87 ? "x87" : "mpfr");
+}
 
 std::string referenceName(const ::testing::TestParamInfo<ReferenceKind>& info) {
   return info.param == ReferenceKind::x87 ? "x87" : "mpfr";
@@ -703,7 +708,7 @@ Extended integerOperand(Operands& o) {
   const std::uint64_t magnitude = static_cast<std::uint64_t>(whole < 0 ? -whole : whole);
   // The fraction in units of 2^−fractionBits, with room left in 64 bits.
   const int used = 64 - std::countl_zero(magnitude);
-  const int fractionBits = static_cast<int>(o.between(1, 64 - used));
+  const int fractionBits = static_cast<int>(o.between(1, std::min(63, 64 - used)));
   const std::uint64_t half = std::uint64_t{1} << (fractionBits - 1);
   std::uint64_t fraction = 0;
   switch (o.below(5)) {
