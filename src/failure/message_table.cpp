@@ -54,8 +54,9 @@ static_assert(strictlyAscending(), "message table keys must ascend without repea
 std::span<const MessageEntry> messageTable() { return entries; }
 
 std::optional<std::string_view> findMessage(std::uint16_t key) {
-  const auto* found = std::lower_bound(entries.begin(), entries.end(), key,
-                                       [](const MessageEntry& e, std::uint16_t k) { return e.key < k; });
+  const auto* found =
+      std::lower_bound(entries.begin(), entries.end(), key,
+                       [](const MessageEntry& e, std::uint16_t k) { return e.key < k; });
   if (found == entries.end() || found->key != key) return std::nullopt;
   return found->text;
 }

@@ -20,10 +20,10 @@ constexpr std::uint16_t messageKey(std::uint16_t messageClass, std::uint8_t numb
 inline constexpr std::uint8_t unprintableErrorNumber = 255;
 
 // Numbers of the report phrases (class 80 hex) and of the start-up message.
-inline constexpr std::uint8_t keyPromptPhrase = 7;    // "Hit any key to return to system"
-inline constexpr std::uint8_t inPhrase = 8;           // " in "
-inline constexpr std::uint8_t modulePhrase = 11;      // "module "
-inline constexpr std::uint8_t atAddressPhrase = 12;   // " at address "
+inline constexpr std::uint8_t keyPromptPhrase = 7;       // "Hit any key to return to system"
+inline constexpr std::uint8_t inPhrase = 8;              // " in "
+inline constexpr std::uint8_t modulePhrase = 11;         // "module "
+inline constexpr std::uint8_t atAddressPhrase = 12;      // " at address "
 inline constexpr std::uint8_t versionTooOldMessage = 0;  // class 98 hex
 
 // One entry of the message table.

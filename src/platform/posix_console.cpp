@@ -1,15 +1,15 @@
 // The standard streams, the keyboard and the environment of a POSIX system.
 
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
-
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "platform/posix_platform.h"
 
@@ -68,7 +68,7 @@ class WaitSignalGuard {
 
  private:
   struct sigaction previous_[waitSignalCount] {};
-  bool installed_[waitSignalCount] {};
+  bool installed_[waitSignalCount]{};
 };
 
 // One byte from standard input; gives up at the end of input or on an error.

@@ -32,7 +32,8 @@ std::string reportLine(std::string_view message, CallSite site) {
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 class ProgramEnd : public ::testing::Test {
@@ -78,7 +79,8 @@ TEST_F(ProgramEnd, FullDiskEndsWithStatus61AndClosesEverything) {
   EXPECT_EQ(runProgram(platform), 61);
   const std::string out = platform.outputText();
   // The report's line end ends the values line.
-  EXPECT_TRUE(endsWith(out, "\r\n 8  3  10  9 " + reportLine("Disk full", conversion::site::elementWrite)))
+  EXPECT_TRUE(
+      endsWith(out, "\r\n 8  3  10  9 " + reportLine("Disk full", conversion::site::elementWrite)))
       << out;
   EXPECT_EQ(platform.openHandleCount(), 0u);
 }

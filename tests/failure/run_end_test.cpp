@@ -21,8 +21,8 @@ const std::string promptText = "\r\nHit any key to return to system";
 
 // The report line as a user reads it, built from literal pieces.
 std::string reportLine(std::string_view message, std::string_view offset) {
-  return "\r\n" + std::string(message) + " in module KOVETA   at address 1000:" +
-         std::string(offset) + "\r\n";
+  return "\r\n" + std::string(message) +
+         " in module KOVETA   at address 1000:" + std::string(offset) + "\r\n";
 }
 
 class RunEnd : public ::testing::Test {
@@ -97,9 +97,9 @@ TEST_F(RunEnd, LocationIsFourCapitalHexDigitsAfterTheFixedSegment) {
     std::uint16_t offset;
     const char* text;
   };
-  for (const Case c : {Case{0x0000, "1000:0000"}, Case{0x0009, "1000:0009"},
-                       Case{0x00A4, "1000:00A4"}, Case{0x0ABC, "1000:0ABC"},
-                       Case{0xBEEF, "1000:BEEF"}, Case{0xFFFF, "1000:FFFF"}}) {
+  for (const Case c :
+       {Case{0x0000, "1000:0000"}, Case{0x0009, "1000:0009"}, Case{0x00A4, "1000:00A4"},
+        Case{0x0ABC, "1000:0ABC"}, Case{0xBEEF, "1000:BEEF"}, Case{0xFFFF, "1000:FFFF"}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(formatLocation(CallSite{c.offset}), c.text);
     platform.clearOutput();
@@ -217,7 +217,8 @@ TEST_F(RunEnd, NormalEndWithAFailingCloseEndsAsAFailedRun) {
   openFile(1, "/work/kovetarx.bin");
   platform.injectFailure(Op::close, 1, Failure::other);
   const int status = normalEnd(platform, probe(), table);
-  EXPECT_EQ(platform.outputText(), reportLine("Path/File access error", "0FF0") + promptText + "\r\n");
+  EXPECT_EQ(platform.outputText(),
+            reportLine("Path/File access error", "0FF0") + promptText + "\r\n");
   EXPECT_TRUE(table.empty());
   EXPECT_EQ(status, 75);
 }

@@ -34,8 +34,7 @@ TEST_P(No87Echo, WritesTheValueWithoutLeadingBlanksOneBytePerRequest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, No87Echo,
-    ::testing::Values(No87Case{"unset", std::nullopt, ""},
-                      No87Case{"empty", std::string(), ""},
+    ::testing::Values(No87Case{"unset", std::nullopt, ""}, No87Case{"empty", std::string(), ""},
                       No87Case{"blanks", std::string("     "), ""},
                       No87Case{"word", std::string("word"), "word\r\n"},
                       No87Case{"leadingBlanks", std::string("  word"), "word\r\n"},
@@ -63,7 +62,8 @@ TEST(ConsoleProbeTest, EachStreamIsProbedOnItsOwn) {
     bool inputIsConsole;
     bool outputIsConsole;
   };
-  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+  for (const Case c :
+       {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
     SCOPED_TRACE(std::to_string(c.inputIsConsole) + std::to_string(c.outputIsConsole));
     MemoryPlatform platform;
     platform.setConsole(StandardStream::input, c.inputIsConsole);

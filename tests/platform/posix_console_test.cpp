@@ -1,8 +1,7 @@
 // The POSIX console against real pipes and a real pseudo-terminal.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -82,7 +81,8 @@ TEST(PosixConsoleOutput, EveryByteReachesAPipe) {
     std::thread reader([&] {
       std::uint8_t buffer[4096];
       ssize_t n;
-      while ((n = read(fds[0], buffer, sizeof buffer)) > 0) received.insert(received.end(), buffer, buffer + n);
+      while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        received.insert(received.end(), buffer, buffer + n);
     });
     {
       PosixPlatform platform;
@@ -286,20 +286,25 @@ TEST_P(WaitInterrupted, RestoresTheTerminalAndEndsByTheSignal) {
   ASSERT_TRUE(terminal.ok());
   const termios before = terminal.modes();
   EXPECT_EXIT(waitForKeyUntilSignalled(terminal, signalNumber),
-      ::testing::KilledBySignal(signalNumber), "");
+              ::testing::KilledBySignal(signalNumber), "");
   const termios after = terminal.modes();
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_NE(after.c_lflag & ICANON, 0u);
   EXPECT_NE(after.c_lflag & ECHO, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, WaitInterrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+INSTANTIATE_TEST_SUITE_P(Signals, WaitInterrupted,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
                          [](const ::testing::TestParamInfo<int>& param) {
                            switch (param.param) {
-                             case SIGINT: return std::string("SIGINT");
-                             case SIGTERM: return std::string("SIGTERM");
-                             case SIGHUP: return std::string("SIGHUP");
-                             default: return std::string("SIGQUIT");
+                             case SIGINT:
+                               return std::string("SIGINT");
+                             case SIGTERM:
+                               return std::string("SIGTERM");
+                             case SIGHUP:
+                               return std::string("SIGHUP");
+                             default:
+                               return std::string("SIGQUIT");
                            }
                          });
 
