@@ -60,6 +60,9 @@ void MemoryPlatform::removeFile(const std::string& fullName) {
   auto found = files_.find(key(fullName));
   if (found == files_.end()) return;
   stored_ -= found->second.bytes.size();
+  for (auto& [number, handle] : handles_) {
+    if (handle.node == &found->second) handle.node = nullptr;
+  }
   files_.erase(found);
 }
 
@@ -147,7 +150,7 @@ Outcome<FileHandle> MemoryPlatform::openExisting(const std::string& fullName, Ac
   if (flags.heldByOther) return {{}, Failure::sharingViolation};
   if (flags.readOnly && access != Access::readOnly) return {{}, Failure::accessDenied};
   std::uint64_t handle = nextHandle_++;
-  handles_.emplace(handle, Handle{name, access, 0});
+  handles_.emplace(handle, Handle{&found->second, access, 0});
   return {FileHandle{handle}, Failure::none};
 }
 
@@ -172,9 +175,8 @@ Outcome<std::size_t> MemoryPlatform::read(FileHandle file, Bytes buffer) {
   auto handle = handles_.find(file.value);
   if (handle == handles_.end()) return {0, Failure::other};
   if (handle->second.access == Access::writeOnly) return {0, Failure::accessDenied};
-  auto found = files_.find(handle->second.name);
-  if (found == files_.end()) return {0, Failure::other};
-  const std::vector<std::uint8_t>& bytes = found->second.bytes;
+  if (handle->second.node == nullptr) return {0, Failure::other};
+  const std::vector<std::uint8_t>& bytes = handle->second.node->bytes;
   std::size_t position = handle->second.readPosition;
   std::size_t available = position < bytes.size() ? bytes.size() - position : 0;
   std::size_t count = std::min({buffer.size(), readChunk_, available});
@@ -189,9 +191,8 @@ Outcome<std::size_t> MemoryPlatform::writeAt(FileHandle file, std::uint32_t offs
   auto handle = handles_.find(file.value);
   if (handle == handles_.end()) return {0, Failure::other};
   if (handle->second.access == Access::readOnly) return {0, Failure::accessDenied};
-  auto found = files_.find(handle->second.name);
-  if (found == files_.end()) return {0, Failure::other};
-  Node& node = found->second;
+  if (handle->second.node == nullptr) return {0, Failure::other};
+  Node& node = *handle->second.node;
   if (node.flags.heldByOther) return {0, Failure::sharingViolation};
 
   std::size_t size = node.bytes.size();

@@ -140,7 +140,7 @@ class MemoryPlatform final : public Platform {
     FileFlags flags;
   };
   struct Handle {
-    std::string name;  // the key in files_
+    Node* node = nullptr;  // in files_, whose nodes stay put; none once removed
     Access access = Access::readWrite;
     std::size_t readPosition = 0;
   };

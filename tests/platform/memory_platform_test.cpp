@@ -82,6 +82,20 @@ TEST(MemoryPlatform, CreateKeepsAnExistingFile) {
   EXPECT_EQ(os.openHandleCount(), 0u);
 }
 
+TEST(MemoryPlatform, FileRemovedUnderAnOpenHandle) {
+  MemoryPlatform os;
+  os.addFile("/work/F", "abc");
+  FileHandle handle = os.openExisting("/work/F", Access::readWrite).value;
+  os.addFile("/work/F", "replaced");  // the same file, new content
+  std::array<std::uint8_t, 16> buffer{};
+  EXPECT_EQ(os.read(handle, buffer).value, 8u);
+  os.removeFile("/work/F");
+  EXPECT_EQ(os.read(handle, buffer).failure, Failure::other);
+  EXPECT_EQ(os.writeAt(handle, 0, ByteVector{1, 2}).failure, Failure::other);
+  EXPECT_EQ(os.close(handle), Failure::none);
+  EXPECT_EQ(os.storedBytes(), 0u);
+}
+
 TEST(MemoryPlatform, CapacityMakesWritesShort) {
   MemoryPlatform os;
   os.addFile("/work/A", "1234");
