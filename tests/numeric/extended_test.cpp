@@ -265,5 +265,17 @@ TEST(ExtendedToInteger, SeesBitsBeyondDoublePrecision) {
   EXPECT_EQ(justAbove.toInt32(), -32769);
 }
 
+TEST(ExtendedRange, ExponentsSaturateInsteadOfWrapping) {
+  const Extended huge = Extended::fromParts(false, std::numeric_limits<std::int32_t>::max(), 1);
+  EXPECT_EQ(huge.exponent(), Extended::exponentLimit);
+  EXPECT_EQ((huge * huge).exponent(), Extended::exponentLimit);
+  EXPECT_FALSE((huge * huge).toDouble().has_value());
+  const Extended tiny = Extended::fromParts(true, std::numeric_limits<std::int32_t>::min(), 1);
+  EXPECT_EQ(tiny.exponent(), -Extended::exponentLimit);
+  EXPECT_EQ((tiny / huge).exponent(), -Extended::exponentLimit);
+  EXPECT_EQ(bitsOf((tiny / huge).toDouble()), std::uint64_t{1} << 63);  // −0
+  EXPECT_LT(tiny, d(0));
+}
+
 }  // namespace
 }  // namespace koveta::numeric
