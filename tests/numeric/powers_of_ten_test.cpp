@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,20 @@ TEST(PowersOfTen, TableHasExactlyTheScannerPowers) {
     SCOPED_TRACE(k);
     EXPECT_THROW(tenToThe(k), std::out_of_range);
   }
+}
+
+// The decimal scanner's product chain: 18 digits times the powers for the
+// octal digits of |E|. The rounded powers, not the exact decimal value,
+// decide the last bit.
+TEST(PowersOfTen, ScannerChainsRoundThroughTheTable) {
+  // 737E-158: E = −173, octal 255.
+  const Extended a = Extended::fromUnsigned(737000000000000000u) * tenToThe(-5) * tenToThe(-40) *
+                     tenToThe(-128);
+  EXPECT_EQ(*a.toDouble(), std::nextafter(7.37e-156, 0.0));
+  // 562E-151: E = −166, octal 246.
+  const Extended b = Extended::fromUnsigned(562000000000000000u) * tenToThe(-6) * tenToThe(-32) *
+                     tenToThe(-128);
+  EXPECT_EQ(*b.toDouble(), std::nextafter(5.62e-149, 1.0));
 }
 
 #if KOVETA_HAVE_MPFR
