@@ -25,12 +25,25 @@ std::optional<std::int64_t> toInteger(long double value, std::int64_t low, std::
   return static_cast<std::int64_t>(rounded);
 }
 
-void writeWord(std::string& image, std::size_t position, std::int16_t value) {
+// Writes the two bytes at the position (counted from 1); gives how many fit.
+std::size_t writeWord(std::string& image, std::size_t position, std::int16_t value,
+                      std::optional<std::size_t>& freeBytes) {
   const std::size_t offset = position - 1;
-  if (image.size() < offset + 2) image.resize(offset + 2, '\0');
   const auto bits = static_cast<std::uint16_t>(value);
-  image[offset] = static_cast<char>(bits & 0xFF);
-  image[offset + 1] = static_cast<char>(bits >> 8);
+  const std::array<char, 2> bytes{static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
+  std::size_t written = 0;
+  for (char byte : bytes) {
+    const std::size_t at = offset + written;
+    if (at >= image.size()) {
+      if (freeBytes && *freeBytes == 0) break;
+      if (freeBytes) --*freeBytes;
+      image.push_back(byte);
+    } else {
+      image[at] = byte;
+    }
+    ++written;
+  }
+  return written;
 }
 
 }  // namespace
@@ -117,6 +130,7 @@ RunOutcome runConversion(const RunInput& input) {
 
   listing.printText("", Separator::endOfLine);
   const std::vector<std::string> lines = channelLines(*input.channelList);
+  std::optional<std::size_t> freeBytes = input.freeBytes;
   std::size_t imageOffset = 0;  // exact: stays far below 2^24 in any test
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const std::size_t lineNumber = index + 1;
@@ -144,10 +158,14 @@ RunOutcome runConversion(const RunInput& input) {
       }
       std::string& image = receive ? outcome.receiveImage : outcome.transmitImage;
       for (std::size_t element = 1; element <= 8; ++element) {
-        writeWord(image, imageOffset + element, record.values[element - 1]);
+        if (writeWord(image, imageOffset + element, record.values[element - 1], freeBytes) < 2) {
+          return finish(61, Step::writeElement, lineNumber);
+        }
         listing.printInteger(record.values[element - 1], Separator::adjacent);
       }
-      writeWord(image, imageOffset + 10, -1);
+      if (writeWord(image, imageOffset + 10, -1, freeBytes) < 2) {
+        return finish(61, Step::writeTrailer, lineNumber);
+      }
       listing.printText("", Separator::endOfLine);
       listing.printInteger(record.fineCount, Separator::nextZone);
       listing.printSingle(record.coarseCount, Separator::nextZone);

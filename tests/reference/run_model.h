@@ -20,6 +20,8 @@ enum class Step : std::uint8_t {
   receiveCoarseCount,
   transmitFineCount,
   transmitCoarseCount,
+  writeElement,
+  writeTrailer,
 };
 
 // One record: the counts and the eight record values, or the step that
@@ -44,6 +46,9 @@ struct RunInput {
   std::optional<std::string> receiveImage;  // empty: the image does not exist yet
   std::optional<std::string> transmitImage;
   std::optional<std::string> no87;  // the value of NO87, when it is set
+  // Room left on the disk for the images to grow; a write that finds none
+  // writes what fits (bytes over existing content always fit).
+  std::optional<std::size_t> freeBytes;
 };
 
 struct RunOutcome {

@@ -129,7 +129,8 @@ ScanResult scanDecimal(std::string_view window) {
   };
 
   bool negative = false;
-  if (peek() == '+' || peek() == '-') {
+  const bool signed_ = peek() == '+' || peek() == '-';
+  if (signed_) {
     negative = *peek() == '-';
     ++at;
   }
@@ -169,9 +170,9 @@ ScanResult scanDecimal(std::string_view window) {
 
   const bool isInteger = !digits.empty() && !pointAfter && !exponentLetter;
   ScanResult result;
-  // A "&" right behind a bare sign ends the number without the suffix check,
-  // as the listed field -&H10 (value 0) shows.
-  if (suffix == '&' && at <= 1 && digits.empty() && !pointAfter) return result;
+  // A number that is only a sign examines no suffix: the listed field
+  // -&H10 gives 0, not a Type mismatch.
+  if (signed_ && at == 1) return result;
   result.error = suffixError(suffix, isInteger, isInteger && integerWithin(negative, digits, -32768, 32767),
                              isInteger && integerWithin(negative, digits, -2147483648LL, 2147483647LL));
   if (result.error != 0) return result;

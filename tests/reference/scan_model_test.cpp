@@ -122,6 +122,10 @@ TEST_F(ScanModel, SuffixRangesAreExactIntegers) {
   EXPECT_EQ(scanNumber("&H-8000%").value, -32768);
   EXPECT_EQ(scanNumber("&H-8001%").error, 13);
   EXPECT_EQ(scanNumber("&H%").error, 13);
+  EXPECT_EQ(scanNumber("-%").error, 0);
+  EXPECT_EQ(scanNumber("-.%").error, 13);
+  EXPECT_EQ(scanNumber("E%").error, 13);
+  EXPECT_EQ(scanNumber("\r&H10").error, 13);
   EXPECT_EQ(scanNumber("&%").error, 13);
   EXPECT_EQ(scanNumber("&HFFFFFFFF&").error, 13);
   EXPECT_EQ(scanNumber("&H8000&").value, 32768);

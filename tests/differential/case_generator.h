@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace koveta::differential {
+
+// Seeded generator of number fields, channel lines and whole channel lists:
+// realistic band plans as well as every corner the scanner and the counts
+// have (ties, fine count 64, overflow limits, subnormals, long mantissas,
+// hex and octal, suffixes, stray bytes).
+class CaseGenerator {
+ public:
+  explicit CaseGenerator(std::uint64_t seed) : random_(seed) {}
+
+  // A field of any length (the scanner alone reads up to 255 characters).
+  std::string field();
+  // A field as it stands in a channel line; mostly 8 characters or fewer.
+  // Realistic fields convert without error; others may stop the run.
+  std::string lineField(bool realistic);
+  // A channel line without its line end.
+  std::string channelLine(bool realistic);
+  // A whole channel list of about the given number of lines.
+  std::string channelList(std::size_t lines, bool realistic);
+  // Arbitrary bytes for the line reader, rich in CR, LF, NUL and Ctrl-Z.
+  std::string readerBytes(std::size_t maxLength);
+  // An existing image, or none.
+  std::optional<std::string> existingImage(std::size_t typicalLength);
+
+  std::uint64_t below(std::uint64_t bound) { return bound == 0 ? 0 : random_() % bound; }
+  bool chance(unsigned percent) { return below(100) < percent; }
+
+ private:
+  std::string bandFrequency(bool receive);
+  std::string tieOrFine64(bool receive);
+  std::string grammarSoup(std::size_t maxLength);
+  std::string radixNumber();
+  std::string nearLimit();
+  std::string subnormal();
+  std::string longMantissa();
+  std::string countLimit();
+  std::string shortNoise();
+  std::string digits(std::size_t count, bool leadingNonzero);
+  std::string exponentPart();
+  std::string lineEnd();
+
+  std::mt19937_64 random_;
+};
+
+}  // namespace koveta::differential
