@@ -79,7 +79,8 @@ platform::Outcome<platform::FileHandle> tryWeakerAccess(
 }
 
 // The error for an image open that failed for good; afterCreate for the
-// open that follows the create.
+// open that follows the create. Before any create, a file that turns up
+// missing during the access fallback is just another failure: 75.
 [[noreturn]] void raiseImageOpenFailure(Failure failure, bool afterCreate, CallSite site) {
   switch (failure) {
     case Failure::pathNotFound:
@@ -113,6 +114,7 @@ platform::FileHandle openForImage(platform::Platform& os, const Text& fullName, 
     case Failure::noDirectoryEntry:
       raiseRunError(error::tooManyFiles, site);
     default:
+      // Any other refusal, a directory gone meanwhile included.
       raiseDeviceOr(created, error::pathFileAccessError, site);
   }
   opened = tryWeakerAccess(os, fullName, os.openExisting(fullName, Access::readWrite));
