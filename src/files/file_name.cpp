@@ -25,8 +25,8 @@ bool isDeviceName(const Text& name) {
 }
 
 bool isForbidden(unsigned char c) {
-  return c < 0x20 || std::string_view("*?\"+,:;<=>[]|").find(static_cast<char>(c)) !=
-                         std::string_view::npos;
+  return c < 0x20 ||
+         std::string_view("*?\"+,:;<=>[]|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace

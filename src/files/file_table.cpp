@@ -131,8 +131,8 @@ OpenFile& openFile(FileTable& table, const Text& name, Integer fileNumber, FileM
   if (table.find(fileNumber) != nullptr) raiseRunError(error::fileAlreadyOpen, site);
 
   platform::Platform& os = table.platform();
-  platform::FileHandle handle = mode == FileMode::input ? openForInput(os, fullName, site)
-                                                        : openForImage(os, fullName, site);
+  platform::FileHandle handle =
+      mode == FileMode::input ? openForInput(os, fullName, site) : openForImage(os, fullName, site);
   try {
     OpenFile file;
     file.fileNumber = fileNumber;

@@ -51,8 +51,7 @@ void MemoryPlatform::addFile(const std::string& fullName, std::vector<std::uint8
   node.flags = flags;
 }
 
-void MemoryPlatform::addFile(const std::string& fullName, std::string_view bytes,
-                             FileFlags flags) {
+void MemoryPlatform::addFile(const std::string& fullName, std::string_view bytes, FileFlags flags) {
   addFile(fullName, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), flags);
 }
 
@@ -119,9 +118,7 @@ void MemoryPlatform::setEnvironmentVariable(const std::string& name, const std::
   environment_[name] = value;
 }
 
-void MemoryPlatform::unsetEnvironmentVariable(const std::string& name) {
-  environment_.erase(name);
-}
+void MemoryPlatform::unsetEnvironmentVariable(const std::string& name) { environment_.erase(name); }
 
 Failure MemoryPlatform::enter(Operation operation) {
   std::uint64_t call = ++calls_[static_cast<std::size_t>(operation)];
@@ -144,7 +141,8 @@ Outcome<FileHandle> MemoryPlatform::openExisting(const std::string& fullName, Ac
   if (directories_.count(name) != 0) return {{}, Failure::isDirectory};
   auto found = files_.find(name);
   if (found == files_.end()) {
-    return {{}, directoryExists(parentOf(fullName)) ? Failure::fileNotFound : Failure::pathNotFound};
+    return {{},
+            directoryExists(parentOf(fullName)) ? Failure::fileNotFound : Failure::pathNotFound};
   }
   const FileFlags& flags = found->second.flags;
   if (flags.heldByOther) return {{}, Failure::sharingViolation};

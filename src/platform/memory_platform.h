@@ -156,8 +156,8 @@ class MemoryPlatform final : public Platform {
   std::string parentOf(const std::string& name) const;
   bool isRoot(const std::string& directory) const;
 
-  std::map<std::string, Node> files_;   // by key()
-  std::set<std::string> directories_;   // by key()
+  std::map<std::string, Node> files_;  // by key()
+  std::set<std::string> directories_;  // by key()
   std::map<std::uint64_t, Handle> handles_;
   std::uint64_t nextHandle_ = 1;
   std::optional<char> drive_;

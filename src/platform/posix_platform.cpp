@@ -133,9 +133,8 @@ Outcome<FileHandle> PosixPlatform::openExisting(const std::string& fullName, Acc
 
 Failure PosixPlatform::createFile(const std::string& fullName) {
   // No O_TRUNC: should the file exist after all, it keeps its content.
-  int descriptor = retryInterrupted([&] {
-    return ::open(fullName.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666);
-  });
+  int descriptor = retryInterrupted(
+      [&] { return ::open(fullName.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666); });
   if (descriptor < 0) {
     Failure failure = failureFromErrno(PosixRequest::create, errno);
     return failure == Failure::fileNotFound ? notFound(fullName) : failure;
@@ -144,8 +143,8 @@ Failure PosixPlatform::createFile(const std::string& fullName) {
 }
 
 Outcome<std::size_t> PosixPlatform::read(FileHandle file, Bytes buffer) {
-  ssize_t count = retryInterrupted(
-      [&] { return ::read(descriptorOf(file), buffer.data(), buffer.size()); });
+  ssize_t count =
+      retryInterrupted([&] { return ::read(descriptorOf(file), buffer.data(), buffer.size()); });
   if (count < 0) return {0, failureFromErrno(PosixRequest::read, errno)};
   return {static_cast<std::size_t>(count), Failure::none};
 }

@@ -119,8 +119,8 @@ TEST(ResolveFileName, ForbiddenCharactersAreBadFileName) {
 
 TEST(ResolveFileName, CharacterDevicesAreNotFiles) {
   MemoryPlatform os;
-  for (const char* name : {"KYBD:", "scrn:", "Cons:x", "COM1:", "com2:9600", "LPT1:", "lpt2:",
-                           "LPT3:", "pipe:"}) {
+  for (const char* name :
+       {"KYBD:", "scrn:", "Cons:x", "COM1:", "com2:9600", "LPT1:", "lpt2:", "LPT3:", "pipe:"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(resolveError(os, name), error::badFileName);
   }

@@ -51,8 +51,8 @@ class ImageWriterTest : public ::testing::Test {
 TEST_F(ImageWriterTest, WordGoesLowByteFirstInOneRequest) {
   openImage(table, "kovetarx.bin", 1, site);
   const std::vector<std::pair<Integer, Bytes>> words = {
-      {8, {0x08, 0x00}},       {-11, {0xF5, 0xFF}},     {-1, {0xFF, 0xFF}},
-      {32767, {0xFF, 0x7F}},   {-32768, {0x00, 0x80}},  {0x1234, {0x34, 0x12}},
+      {8, {0x08, 0x00}},     {-11, {0xF5, 0xFF}},    {-1, {0xFF, 0xFF}},
+      {32767, {0xFF, 0x7F}}, {-32768, {0x00, 0x80}}, {0x1234, {0x34, 0x12}},
   };
   for (const auto& [value, bytes] : words) {
     SCOPED_TRACE(value);
@@ -241,11 +241,10 @@ TEST_F(ImageWriterTest, DiskFullInTheMiddleOfARecord) {
   openImage(table, "kovetarx.bin", 1, site);
   os.setCapacity(13);
   writeRecord(table, 1, 0, {8, 3, 10, 9, 0, 12, 3, 0});
-  EXPECT_EQ(errorOf([&] { writeRecord(table, 1, 1, {0, 2, 8, 0, 2, 12, 3, 0}); }),
-            error::diskFull);
+  EXPECT_EQ(errorOf([&] { writeRecord(table, 1, 1, {0, 2, 8, 0, 2, 12, 3, 0}); }), error::diskFull);
   // Elements 1 to 4 of the second record fit, element 5 got only its low byte.
-  EXPECT_EQ(os.fileBytes(rxName), (Bytes{0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00, 0x00,
-                                         0x02, 0x08, 0x00, 0x02}));
+  EXPECT_EQ(os.fileBytes(rxName),
+            (Bytes{0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00, 0x00, 0x02, 0x08, 0x00, 0x02}));
   EXPECT_TRUE(table.empty());
 }
 

@@ -284,14 +284,22 @@ TEST_F(OpenFileTest, InputOpenFailures) {
 
 TEST(DeviceErrorNumber, DeviceFailuresAndNothingElse) {
   const std::vector<std::pair<Failure, std::optional<int>>> table = {
-      {Failure::writeProtected, 70}, {Failure::deviceUnavailable, 68},
-      {Failure::deviceFault, 25},    {Failure::notReady, 71},
-      {Failure::wrongMedium, 72},    {Failure::deviceError, 57},
-      {Failure::none, std::nullopt}, {Failure::fileNotFound, std::nullopt},
-      {Failure::pathNotFound, std::nullopt}, {Failure::sharingViolation, std::nullopt},
-      {Failure::accessDenied, std::nullopt}, {Failure::isDirectory, std::nullopt},
-      {Failure::noDirectoryEntry, std::nullopt}, {Failure::noSpace, std::nullopt},
-      {Failure::tooManyOpenFiles, std::nullopt}, {Failure::badOffset, std::nullopt},
+      {Failure::writeProtected, 70},
+      {Failure::deviceUnavailable, 68},
+      {Failure::deviceFault, 25},
+      {Failure::notReady, 71},
+      {Failure::wrongMedium, 72},
+      {Failure::deviceError, 57},
+      {Failure::none, std::nullopt},
+      {Failure::fileNotFound, std::nullopt},
+      {Failure::pathNotFound, std::nullopt},
+      {Failure::sharingViolation, std::nullopt},
+      {Failure::accessDenied, std::nullopt},
+      {Failure::isDirectory, std::nullopt},
+      {Failure::noDirectoryEntry, std::nullopt},
+      {Failure::noSpace, std::nullopt},
+      {Failure::tooManyOpenFiles, std::nullopt},
+      {Failure::badOffset, std::nullopt},
       {Failure::other, std::nullopt},
   };
   for (const auto& [failure, number] : table) {

@@ -92,8 +92,7 @@ TEST_F(PosixFilesTest, RemovedCurrentDirectoryIsDeviceUnavailable) {
   fs::create_directory("gone");
   fs::current_path("gone");
   fs::remove(dir.path() / "gone");
-  EXPECT_EQ(errorOf([&] { openImage(table, "kovetarx.bin", 1, site); }),
-            error::deviceUnavailable);
+  EXPECT_EQ(errorOf([&] { openImage(table, "kovetarx.bin", 1, site); }), error::deviceUnavailable);
 }
 
 TEST_F(PosixFilesTest, NewImagesAreCreatedUnderUpperCaseNames) {
@@ -112,7 +111,9 @@ TEST_F(PosixFilesTest, ExistingImageOfAnotherCaseIsWrittenInPlace) {
   writeWordAt(table, 1, 2, -11, site);
   closeAllFiles(table, site);
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"kovetarx.bin"}));
-  EXPECT_EQ(dir.read("kovetarx.bin"), "0\xF5\xFF" "3456789abcdef");
+  EXPECT_EQ(dir.read("kovetarx.bin"),
+            "0\xF5\xFF"
+            "3456789abcdef");
 }
 
 TEST_F(PosixFilesTest, ChannelListOfAnyCaseIsFound) {

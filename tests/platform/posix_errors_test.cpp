@@ -1,10 +1,10 @@
+#include "platform/posix_errors.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
-
-#include "platform/posix_errors.h"
 
 namespace koveta::platform {
 namespace {

@@ -1,5 +1,7 @@
 // The file requests of the POSIX platform on a real scratch directory.
 
+#include "platform/posix_platform.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_platform.h"
 #include "platform/temp_directory.h"
 
 namespace koveta::platform {
