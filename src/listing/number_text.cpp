@@ -1,0 +1,225 @@
+#include "listing/number_text.h"
+
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace koveta::listing {
+
+namespace {
+
+constexpr int singleDigits = 7;
+
+// A small unsigned big integer, just wide enough for the exact value of any
+// Single scaled to a whole number: m × 5^149 with m < 2^24 needs 370 bits,
+// m × 2^105 needs 129.
+class SmallBigInt {
+ public:
+  explicit SmallBigInt(std::uint32_t value) {
+    limbs_[0] = value;
+    used_ = value == 0 ? 0 : 1;
+  }
+
+  void multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < used_; ++i) {
+      const std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
+      limbs_[i] = static_cast<std::uint32_t>(product);
+      carry = product >> 32;
+    }
+    if (carry != 0) {
+      assert(used_ < limbCount);
+      limbs_[used_++] = static_cast<std::uint32_t>(carry);
+    }
+  }
+
+  void multiplyByPowerOfFive(int exponent) {
+    constexpr std::uint32_t fiveToThe13 = 1220703125;  // the largest power of 5 below 2^32
+    for (; exponent >= 13; exponent -= 13) multiply(fiveToThe13);
+    std::uint32_t rest = 1;
+    for (; exponent > 0; --exponent) rest *= 5;
+    multiply(rest);
+  }
+
+  void shiftLeft(int bits) {
+    const std::size_t wholeLimbs = static_cast<std::size_t>(bits / 32);
+    const int partBits = bits % 32;
+    if (used_ == 0) return;
+    if (partBits != 0) {
+      std::uint32_t carry = 0;
+      for (std::size_t i = 0; i < used_; ++i) {
+        const std::uint32_t limb = limbs_[i];
+        limbs_[i] = (limb << partBits) | carry;
+        carry = limb >> (32 - partBits);
+      }
+      if (carry != 0) {
+        assert(used_ < limbCount);
+        limbs_[used_++] = carry;
+      }
+    }
+    if (wholeLimbs != 0) {
+      assert(used_ + wholeLimbs <= limbCount);
+      for (std::size_t i = used_; i-- > 0;) limbs_[i + wholeLimbs] = limbs_[i];
+      for (std::size_t i = 0; i < wholeLimbs; ++i) limbs_[i] = 0;
+      used_ += wholeLimbs;
+    }
+  }
+
+  bool isZero() const { return used_ == 0; }
+
+  // Divides in place and gives the remainder.
+  std::uint32_t divide(std::uint32_t divisor) {
+    std::uint64_t remainder = 0;
+    for (std::size_t i = used_; i-- > 0;) {
+      const std::uint64_t dividend = (remainder << 32) | limbs_[i];
+      limbs_[i] = static_cast<std::uint32_t>(dividend / divisor);
+      remainder = dividend % divisor;
+    }
+    while (used_ > 0 && limbs_[used_ - 1] == 0) --used_;
+    return static_cast<std::uint32_t>(remainder);
+  }
+
+  // All decimal digits, most significant first; "" for zero.
+  std::string decimalDigits() {
+    constexpr std::uint32_t chunkBase = 1000000000;  // 10^9: nine digits per division
+    std::string reversed;
+    while (!isZero()) {
+      std::uint32_t chunk = divide(chunkBase);
+      for (int i = 0; i < 9; ++i) {
+        reversed.push_back(static_cast<char>('0' + chunk % 10));
+        chunk /= 10;
+      }
+    }
+    while (!reversed.empty() && reversed.back() == '0') reversed.pop_back();
+    return std::string(reversed.rbegin(), reversed.rend());
+  }
+
+ private:
+  static constexpr std::size_t limbCount = 13;
+  std::array<std::uint32_t, limbCount> limbs_{};
+  std::size_t used_ = 0;
+};
+
+// A positive decimal number 0.d1…dn × 10^pointPosition, d1 not 0.
+struct DecimalForm {
+  std::string digits;
+  int pointPosition = 0;
+};
+
+// The exact decimal expansion of m × 2^e (m > 0). A Single's expansion is
+// always finite: with e < 0 it is m × 5^−e scaled by 10^e.
+DecimalForm exactExpansion(std::uint32_t significand, int binaryExponent) {
+  SmallBigInt whole(significand);
+  int decimalExponent = 0;  // value = whole × 10^decimalExponent
+  if (binaryExponent >= 0) {
+    whole.shiftLeft(binaryExponent);
+  } else {
+    whole.multiplyByPowerOfFive(-binaryExponent);
+    decimalExponent = binaryExponent;
+  }
+  DecimalForm form;
+  form.digits = whole.decimalDigits();
+  form.pointPosition = static_cast<int>(form.digits.size()) + decimalExponent;
+  return form;
+}
+
+// Rounds to 7 significant digits: the seventh goes up when the eighth is 5
+// or more, whatever follows (half away from zero on the exact value, never
+// to even); a carry out of the first digit leaves the digit 1 and moves the
+// point. Trailing zeros are dropped.
+DecimalForm roundToSingleDigits(DecimalForm form) {
+  std::string& digits = form.digits;
+  if (digits.size() > singleDigits) {
+    const bool roundUp = digits[singleDigits] >= '5';
+    digits.resize(singleDigits);
+    if (roundUp) {
+      std::size_t i = digits.size();
+      while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+      if (i == 0) {
+        digits = "1";
+        ++form.pointPosition;
+      } else {
+        ++digits[i - 1];
+      }
+    }
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return form;
+}
+
+// The text layout of a rounded magnitude: fixed form while at most seven
+// digits stand on either side of the point, exponent form otherwise.
+std::string layOut(const DecimalForm& form) {
+  const std::string& digits = form.digits;
+  const int n = static_cast<int>(digits.size());
+  const int p = form.pointPosition;
+  std::string text;
+  if (p <= singleDigits && n - p <= singleDigits) {
+    if (p >= n) {
+      text = digits;
+      text.append(static_cast<std::size_t>(p - n), '0');
+    } else if (p > 0) {
+      text = digits.substr(0, static_cast<std::size_t>(p));
+      text += '.';
+      text += digits.substr(static_cast<std::size_t>(p));
+    } else {
+      text = ".";
+      text.append(static_cast<std::size_t>(-p), '0');
+      text += digits;
+    }
+    return text;
+  }
+  text = digits.substr(0, 1);
+  if (n > 1) {
+    text += '.';
+    text += digits.substr(1);
+  }
+  const int exponent = p - 1;
+  text += 'E';
+  text += exponent < 0 ? '-' : '+';
+  // Two digits; no finite Single has a decimal exponent beyond 45.
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude >= 100) text += static_cast<char>('0' + magnitude / 100);
+  text += static_cast<char>('0' + magnitude / 10 % 10);
+  text += static_cast<char>('0' + magnitude % 10);
+  return text;
+}
+
+}  // namespace
+
+std::string formatInteger(std::int32_t value) {
+  // The magnitude in 32 unsigned bits, so the most negative value has one.
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) magnitude = 0u - magnitude;
+  std::string reversed;
+  do {
+    reversed.push_back(static_cast<char>('0' + magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::string text(1, value < 0 ? '-' : ' ');
+  text.append(reversed.rbegin(), reversed.rend());
+  return text;
+}
+
+std::string formatSingle(Single value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const bool negative = (bits >> 31) != 0;
+  const auto biasedExponent = static_cast<int>((bits >> 23) & 0xFF);
+  std::uint32_t significand = bits & 0x7FFFFF;
+  assert(biasedExponent != 0xFF && "formatSingle needs a finite value");
+  int binaryExponent = -149;  // subnormals: significand × 2^−149
+  if (biasedExponent != 0) {
+    significand |= 0x800000;
+    binaryExponent = biasedExponent - 150;
+  }
+  if (significand == 0) return " 0";  // both zeros
+
+  std::string text(1, negative ? '-' : ' ');
+  text += layOut(roundToSingleDigits(exactExpansion(significand, binaryExponent)));
+  return text;
+}
+
+}  // namespace koveta::listing
