@@ -28,6 +28,8 @@ class ConsoleWriter {
   bool redirected() const { return redirected_; }
 
  private:
+  void printItem(std::string_view item, ItemSeparator separator);
+
   platform::Platform& platform_;
   bool redirected_;
   unsigned column_ = 1;
