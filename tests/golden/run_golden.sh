@@ -10,6 +10,7 @@
 set -u
 
 program=$1
+[[ -e "$program" ]] && program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 case_dir=$(cd "$2" && pwd)
 shift 2
 emulator=("$@")
@@ -24,17 +25,22 @@ fail() {
   failures=$((failures + 1))
 }
 
-dump() { od -An -tx1 -v "$1" | sed 's/^ //'; }
+# dump FILE FROM: hex and characters of 64 bytes from offset FROM.
+dump() { od -Ad -tx1 -c -v -j "$2" -N 64 "$1"; }
 
-# same NAME EXPECTED GOT: byte for byte, with hex dumps and the first
-# differing byte when not.
+# same NAME EXPECTED GOT: byte for byte; when not, both around the first
+# differing byte.
 same() {
   if [[ ! -f "$3" ]]; then
     fail "$1 does not exist"
   elif ! cmp -s "$2" "$3"; then
-    fail "$1 differs: $(cmp "$2" "$3" 2>&1 | head -n 1)"
-    echo "expected ($(wc -c <"$2") bytes):"; dump "$2" | head -n 40
-    echo "got ($(wc -c <"$3") bytes):"; dump "$3" | head -n 40
+    local first
+    first=$(cmp "$2" "$3" 2>/dev/null | sed -n 's/.* byte \([0-9]*\).*/\1/p')
+    first=${first:-$(($(wc -c <"$2") < $(wc -c <"$3") ? $(wc -c <"$2") : $(wc -c <"$3")))}
+    local from=$(( first > 32 ? first - 32 : 0 ))
+    fail "$1 differs from byte $first ($(wc -c <"$2") bytes expected, $(wc -c <"$3") got)"
+    echo "expected:"; dump "$2" "$from"
+    echo "got:"; dump "$3" "$from"
   fi
 }
 
