@@ -75,7 +75,8 @@ void ConsoleWriter::printItem(std::string_view item, ItemSeparator separator) {
   constexpr std::uint64_t maxColumn = std::numeric_limits<unsigned>::max();
   column_ = static_cast<unsigned>(column < maxColumn ? column : maxColumn);
   if (!out.empty()) {
-    platform_.writeOutput(platform::ConstBytes(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+    platform_.writeOutput(
+        platform::ConstBytes(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
   }
 }
 

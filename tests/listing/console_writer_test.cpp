@@ -79,10 +79,10 @@ TEST_F(ConsoleWriterTest, FitCheckTable) {
     bool lineEndFirst;
   };
   const Case cases[] = {
-      {0, 0, false},    {0, 80, false},   {0, 81, false},  {0, 255, false}, {0, 256, false},
-      {0, 40000, false}, {1, 79, false},  {1, 80, true},   {1, 256, true},  {79, 1, false},
-      {79, 2, true},    {80, 0, false},   {80, 1, true},   {81, 0, true},   {90, 0, true},
-      {200, 5, true},   {40, 40, false},  {40, 41, true},
+      {0, 0, false},     {0, 80, false},  {0, 81, false}, {0, 255, false}, {0, 256, false},
+      {0, 40000, false}, {1, 79, false},  {1, 80, true},  {1, 256, true},  {79, 1, false},
+      {79, 2, true},     {80, 0, false},  {80, 1, true},  {81, 0, true},   {90, 0, true},
+      {200, 5, true},    {40, 40, false}, {40, 41, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "used " << c.used << ", length " << c.length);
@@ -162,7 +162,8 @@ TEST_F(ConsoleWriterTest, ItemEndingAtAZoneBoundaryIsFollowedByAWholeEmptyZone) 
   writer.printSingle(123456789.0f, ItemSeparator::NextZone);  // ·1.234568E+08·, 14 columns
   writer.printInteger(60, ItemSeparator::EndOfLine);
   const std::string text = output();
-  EXPECT_EQ(text, dots("·56···········") + dots("·1.234568E+08·") + std::string(14, ' ') + dots("·60·\r\n"));
+  EXPECT_EQ(text, dots("·56···········") + dots("·1.234568E+08·") + std::string(14, ' ') +
+                      dots("·60·\r\n"));
   EXPECT_EQ(text.find(" 60 "), 42u);  // the sign position in column 43
 }
 
@@ -182,7 +183,8 @@ TEST_F(ConsoleWriterTest, EachPrintHandsItsBytesOverInOneWrite) {
   };
   const Step steps[] = {
       // A line end from the fit check, the item and the blanks to the next zone.
-      {"\r\n 154 " + std::string(9, ' '), [](ConsoleWriter& w) { w.printSingle(154.0f, ItemSeparator::NextZone); }},
+      {"\r\n 154 " + std::string(9, ' '),
+       [](ConsoleWriter& w) { w.printSingle(154.0f, ItemSeparator::NextZone); }},
       // The item and a line end from NextZone (it ends in column 59).
       {std::string(45, 'a') + "\r\n",
        [](ConsoleWriter& w) { w.printText(std::string(45, 'a'), ItemSeparator::NextZone); }},
@@ -285,7 +287,8 @@ TEST_F(ConsoleWriterTest, WidestItemsStayOnTheirLines) {
   printRecord(writer, {std::vector<Integer>(8, -32768), -32768, -1.234568e9f});
   std::string valuesLine;
   for (int i = 0; i < 8; ++i) valuesLine += "-32768 ";
-  const std::string countsLine = "-32768" + std::string(8, ' ') + "-1.234568E+09 " + std::string(14, ' ') + " 60 ";
+  const std::string countsLine =
+      "-32768" + std::string(8, ' ') + "-1.234568E+09 " + std::string(14, ' ') + " 60 ";
   EXPECT_EQ(output(), valuesLine + "\r\n" + countsLine + "\r\n");
   EXPECT_EQ(writer.column(), 1u);
 }

@@ -28,10 +28,12 @@ struct Totals {
   std::mutex reportLock;
 };
 
-void report(Totals& totals, std::uint32_t bits, const std::string& got, const std::string& expected) {
+void report(Totals& totals, std::uint32_t bits, const std::string& got,
+            const std::string& expected) {
   if (totals.mismatches.fetch_add(1) >= 20) return;
   const std::lock_guard<std::mutex> lock(totals.reportLock);
-  std::printf("bits %08x: got '%s', expected '%s'\n", static_cast<unsigned>(bits), got.c_str(), expected.c_str());
+  std::printf("bits %08x: got '%s', expected '%s'\n", static_cast<unsigned>(bits), got.c_str(),
+              expected.c_str());
 }
 
 void work(Totals& totals) {
@@ -66,9 +68,11 @@ int main() {
   std::vector<std::thread> threads;
   for (unsigned i = 0; i < threadCount; ++i) threads.emplace_back(work, std::ref(totals));
   for (std::thread& thread : threads) thread.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%llu finite Singles checked on %u threads in %.1f s, %llu mismatches\n",
               static_cast<unsigned long long>(totals.checked.load()), threadCount, seconds,
               static_cast<unsigned long long>(totals.mismatches.load()));
-  return totals.mismatches.load() == 0 && totals.checked.load() == (1ull << 32) - (1ull << 24) ? 0 : 1;
+  return totals.mismatches.load() == 0 && totals.checked.load() == (1ull << 32) - (1ull << 24) ? 0
+                                                                                               : 1;
 }

@@ -32,10 +32,14 @@ TEST(FormatInteger, SignPositionAndDigits) {
     const char* text;
   };
   const Case cases[] = {
-      {0, " 0"},          {8, " 8"},
-      {-1, "-1"},         {-11, "-11"},
-      {60, " 60"},        {32767, " 32767"},
-      {-32768, "-32768"}, {1000000, " 1000000"},
+      {0, " 0"},
+      {8, " 8"},
+      {-1, "-1"},
+      {-11, "-11"},
+      {60, " 60"},
+      {32767, " 32767"},
+      {-32768, "-32768"},
+      {1000000, " 1000000"},
       {std::numeric_limits<std::int32_t>::max(), " 2147483647"},
       {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
   };
@@ -88,9 +92,9 @@ const SingleCase singleCases[] = {
     {0.00048828125f, " 4.882813E-04"},  // 2^-11
     {-2.5f, "-2.5"},
     // A carry through every digit moves the point.
-    {9999999.5f, " 1E+07"},  // the Single nearest is 10000000
+    {9999999.5f, " 1E+07"},          // the Single nearest is 10000000
     {99999995.0f, " 9.999999E+07"},  // the Single nearest is 99999992
-    {0.000001f, " .000001"},  // 9.99999997e-7: the carry brings it into fixed form
+    {0.000001f, " .000001"},         // 9.99999997e-7: the carry brings it into fixed form
     // Fixed form to its limits, then exponent form.
     {1234567.0f, " 1234567"},
     {12345670.0f, " 1.234567E+07"},
@@ -132,7 +136,8 @@ class SingleProperty : public ::testing::Test {
  protected:
   void SetUp() override {
     seed_ = 20240611;
-    if (const char* text = std::getenv("LISTING_TEST_SEED")) seed_ = std::strtoull(text, nullptr, 0);
+    if (const char* text = std::getenv("LISTING_TEST_SEED"))
+      seed_ = std::strtoull(text, nullptr, 0);
     engine_.seed(seed_);
   }
 
@@ -142,8 +147,8 @@ class SingleProperty : public ::testing::Test {
     const std::string got = formatSingle(singleOf(bits));
     const std::string expected = referenceSingleText(bits);
     if (got != expected && failures_++ < 10) {
-      ADD_FAILURE() << "seed " << seed_ << " (set LISTING_TEST_SEED to repeat), bits " << std::hex << bits
-                    << ": got '" << got << "', expected '" << expected << "'";
+      ADD_FAILURE() << "seed " << seed_ << " (set LISTING_TEST_SEED to repeat), bits " << std::hex
+                    << bits << ": got '" << got << "', expected '" << expected << "'";
     }
   }
 
@@ -230,7 +235,8 @@ TEST_F(SingleProperty, AroundRoundingBoundaries) {
   std::uniform_int_distribution<std::uint32_t> prefix(1000000, 9999999);
   std::uniform_int_distribution<int> decade(-45, 38);
   for (int i = 0; i < 40000; ++i) {
-    const std::string text = std::to_string(prefix(engine_)) + "5e" + std::to_string(decade(engine_) - 7);
+    const std::string text =
+        std::to_string(prefix(engine_)) + "5e" + std::to_string(decade(engine_) - 7);
     const float value = std::strtof(text.c_str(), nullptr);
     if (!std::isfinite(value)) continue;
     checkAround(bitsOf(value), 10);
@@ -242,7 +248,8 @@ TEST_F(SingleProperty, WholeNumbers) {
   for (std::int32_t v = -70000; v <= 70000; ++v) check(bitsOf(static_cast<float>(v)));
   std::uniform_int_distribution<std::int32_t> wide(-(1 << 24), 1 << 24);
   for (int i = 0; i < 200000; ++i) check(bitsOf(static_cast<float>(wide(engine_))));
-  for (std::uint32_t lines = 0; lines < 2100000; lines += 7) check(bitsOf(static_cast<float>(lines * 8)));
+  for (std::uint32_t lines = 0; lines < 2100000; lines += 7)
+    check(bitsOf(static_cast<float>(lines * 8)));
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ constexpr int printedDecimals = 120;
 constexpr int maxExactDigits = 112;
 
 [[noreturn]] void fail(const char* what, std::uint32_t bits, const char* text) {
-  std::fprintf(stderr, "reference failure (%s) for bits %08x: %s\n", what, static_cast<unsigned>(bits), text);
+  std::fprintf(stderr, "reference failure (%s) for bits %08x: %s\n", what,
+               static_cast<unsigned>(bits), text);
   std::abort();
 }
 
@@ -83,7 +84,8 @@ ExactDigits exactDigits(std::uint32_t bits) {
   result.digits = digits;
   result.exponent = std::atoi(text + 3 + printedDecimals);
   const int scale = result.exponent - static_cast<int>(digits.size() - 1);
-  if (!digitsMatchValue(digits, scale, magnitudeBits)) fail("digits differ from the exact value", bits, text);
+  if (!digitsMatchValue(digits, scale, magnitudeBits))
+    fail("digits differ from the exact value", bits, text);
   return result;
 }
 
@@ -95,7 +97,8 @@ std::string referenceSingleText(std::uint32_t bits) {
   // Seven digits as a whole number, plus the eighth deciding the rounding.
   std::string padded = exact.digits;
   padded.resize(8, '0');
-  std::uint32_t kept = static_cast<std::uint32_t>(std::strtoul(padded.substr(0, 7).c_str(), nullptr, 10));
+  std::uint32_t kept =
+      static_cast<std::uint32_t>(std::strtoul(padded.substr(0, 7).c_str(), nullptr, 10));
   int exponent = exact.exponent;
   if (padded[7] >= '5') ++kept;
   if (kept == 10000000) {
@@ -126,7 +129,8 @@ std::string referenceSingleText(std::uint32_t bits) {
     body = digits.substr(0, 1);
     if (n > 1) body += "." + digits.substr(1);
     char tail[16];
-    std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+    std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+',
+                  exponent < 0 ? -exponent : exponent);
     body += tail;
   }
   return (negative ? "-" : " ") + body;
