@@ -82,11 +82,14 @@ void readOneByte() {
 
 PosixPlatform::PosixPlatform() {
   // A closed pipe on standard output must not end the run: the write fails
-  // with EPIPE instead, and that failure is ignored like any other.
+  // with EPIPE instead, and that failure is ignored like any other. Likewise
+  // a file-size limit must not kill the process: the image write comes back
+  // short or fails with EFBIG, which is reported as "Disk full".
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool PosixPlatform::isConsole(StandardStream stream) {

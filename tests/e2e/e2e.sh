@@ -217,9 +217,9 @@ disk_full_mid_record)
   # on their line, the report's CR LF ends it.
   under_wine && skip "file size limits are a POSIX case"
   list '  145500  145500\r\n'
-  # The listing goes through a pipe, which the limit does not cover.
-  bash -c 'trap "" XFSZ; exec prlimit --fsize=5:5 "$@"' limit "${emulator[@]}" "$program" \
-    2>stderr.out </dev/null | cat >listing.out
+  # The listing goes through a pipe, which the limit does not cover. The
+  # program itself keeps the limit's signal from killing it.
+  prlimit --fsize=5:5 "${emulator[@]}" "$program" 2>stderr.out </dev/null | cat >listing.out
   rc=${PIPESTATUS[0]}
   expect_rc 61
   expect_file $rx 08030a0900
