@@ -1,5 +1,6 @@
 // Every finite Single through formatSingle, against the exact reference.
-// Slow (minutes on many cores); run with: ctest -L exhaustive
+// Slow (minutes on many cores), so it runs only when KOVETA_EXHAUSTIVE=1 is
+// set, as the exhaustive test preset does: ctest --preset exhaustive
 
 #include <algorithm>
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -62,6 +64,11 @@ void work(Totals& totals) {
 }  // namespace
 
 int main() {
+  const char* wanted = std::getenv("KOVETA_EXHAUSTIVE");
+  if (wanted == nullptr || std::string(wanted) != "1") {
+    std::printf("skipped: set KOVETA_EXHAUSTIVE=1 (ctest --preset exhaustive) to run\n");
+    return 77;
+  }
   const auto start = std::chrono::steady_clock::now();
   Totals totals;
   const unsigned threadCount = std::max(1u, std::thread::hardware_concurrency());
