@@ -1,0 +1,125 @@
+// The line reader on arbitrary bytes. The byte source hands out every byte up
+// to the first Ctrl-Z in order, gives a byte again after a put-back, and
+// after the end of data reports the end without another read; past the end
+// atEndOfData gives -1 and readChannelLine stops with 62. The lines are
+// those of the reference model, with 5 for a line of 32767 characters or
+// more, whatever size the reads come back in, and with 512-byte reads there
+// is one read request per 512 bytes and one that meets the end.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "channel_list/channel_reader.h"
+#include "conversion/call_sites.h"
+#include "failure/run_error.h"
+#include "files/file_table.h"
+#include "fuzz_check.h"
+#include "line_model.h"
+#include "platform/memory_platform.h"
+#include "product_bridge.h"
+
+namespace {
+
+using koveta::differential::escaped;
+using koveta::fuzz::require;
+using koveta::platform::MemoryPlatform;
+namespace site = koveta::conversion::site;
+namespace channel_list = koveta::channel_list;
+
+constexpr std::size_t longestLine = 32766;
+constexpr koveta::Integer listNumber = 3;
+
+std::string shown(const std::string& bytes) {
+  return escaped(bytes.size() > 200 ? bytes.substr(0, 200) + "..." : bytes) + " (" +
+         std::to_string(bytes.size()) + " bytes)";
+}
+
+// The byte source and the end of the data, with reads of at most chunk bytes.
+void checkByteSource(const std::string& bytes, std::size_t chunk) {
+  MemoryPlatform memory;
+  memory.setCurrentDirectory("disk");
+  memory.setReadChunk(chunk);
+  memory.addFile("/disk/KOVETA.CHN", std::string_view(bytes));
+  koveta::files::FileTable table(memory);
+  channel_list::openChannelList(table, "koveta.chn", listNumber, site::openChannelList);
+  koveta::files::OpenFile& file = *table.find(listNumber);
+
+  const std::string data = bytes.substr(0, bytes.find('\x1a'));
+  const std::string context = shown(bytes) + ", reads of " + std::to_string(chunk);
+  std::string handedOut;
+  for (std::size_t i = 0;; ++i) {
+    std::optional<std::uint8_t> byte = channel_list::nextByte(memory, file, site::readLine);
+    if (!byte) break;
+    if (i % 3 == 0) {
+      channel_list::putBackByte(*file.input);
+      const std::optional<std::uint8_t> again = channel_list::nextByte(memory, file, site::readLine);
+      require(again == byte, "byte " + std::to_string(i) + " differs after a put-back: " + context);
+    }
+    handedOut.push_back(static_cast<char>(*byte));
+    require(handedOut.size() <= data.size(), "the byte source goes past the data: " + context);
+  }
+  require(handedOut == data, "the byte source hands out " + shown(handedOut) + " of " + context);
+
+  const std::uint64_t reads = memory.calls(MemoryPlatform::Operation::read);
+  require(!channel_list::nextByte(memory, file, site::readLine), "data after the end: " + context);
+  require(channel_list::atEndOfData(table, listNumber, site::endOfDataTest) == -1,
+          "atEndOfData is not -1 after the end: " + context);
+  std::uint8_t error = 0;
+  try {
+    channel_list::readChannelLine(table, listNumber, site::readLine);
+  } catch (const koveta::RunError& stop) {
+    error = stop.number();
+  }
+  require(error == koveta::error::inputPastEndOfFile,
+          "readChannelLine after the end gives error " + std::to_string(error) + ": " + context);
+  require(memory.calls(MemoryPlatform::Operation::read) == reads,
+          "a read request after the end of data: " + context);
+}
+
+void checkLines(const std::string& bytes, std::size_t chunk) {
+  std::vector<std::string> lines;
+  std::uint8_t error = 0;
+  for (std::string& line : koveta::reference::channelLines(bytes)) {
+    if (line.size() > longestLine) {
+      error = koveta::error::illegalFunctionCall;
+      break;
+    }
+    lines.push_back(std::move(line));
+  }
+  const koveta::differential::ProductLines got = koveta::differential::productLines(bytes, chunk);
+  const std::string context = shown(bytes) + ", reads of " + std::to_string(chunk);
+  require(got.error == error, "error " + std::to_string(got.error) + " instead of " +
+                                  std::to_string(error) + ": " + context);
+  if (got.lines != lines) {
+    std::size_t i = 0;
+    while (i < got.lines.size() && i < lines.size() && got.lines[i] == lines[i]) ++i;
+    require(false, std::to_string(got.lines.size()) + " lines instead of " +
+                       std::to_string(lines.size()) + "; line " + std::to_string(i + 1) +
+                       " expected " + (i < lines.size() ? shown(lines[i]) : "none") + ", got " +
+                       (i < got.lines.size() ? shown(got.lines[i]) : "none") + ": " + context);
+  }
+  if (chunk == 512 && error == 0) {
+    const std::size_t stop = bytes.find('\x1a');
+    const std::uint64_t requests =
+        stop == std::string::npos ? (bytes.size() + 511) / 512 + 1 : stop / 512 + 1;
+    require(got.readRequests == requests, std::to_string(got.readRequests) +
+                                              " read requests instead of " +
+                                              std::to_string(requests) + ": " + context);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  // Short reads move the buffer's edges to other places in the data.
+  const std::size_t shortChunk = 1 + size % 97;
+  checkByteSource(bytes, 512);
+  checkByteSource(bytes, shortChunk);
+  checkLines(bytes, 512);
+  checkLines(bytes, shortChunk);
+  return 0;
+}
