@@ -99,7 +99,12 @@ TEST(PosixConsoleOutput, EveryByteReachesAPipe) {
 
 // A reader that went away must not end the process; the write gives up.
 TEST(PosixConsoleOutputDeathTest, ClosedPipeIsIgnored) {
+#ifdef KOVETA_TEST_EMULATED
+  // A user-mode emulator cannot start the test program again by itself.
+  const DeathTestStyle style("fast");
+#else
   const DeathTestStyle style("threadsafe");
+#endif
   EXPECT_EXIT(
       {
         signal(SIGPIPE, SIG_DFL);
