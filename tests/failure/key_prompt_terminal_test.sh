@@ -6,11 +6,15 @@
 #   stdin      standard input from /dev/null: the report, no prompt, no wait
 #   stdout     standard output to a file: exactly the report bytes, no prompt
 #   interrupt  Ctrl-C while the prompt waits: the terminal is restored
-# Usage: key_prompt_terminal_test.sh KOVETA CASE. Exits 77 without tmux.
+# Usage: key_prompt_terminal_test.sh KOVETA CASE [EMULATOR...]. Exits 77
+# without tmux. A cross build's emulator runs the program in the pane.
 set -u
 
 koveta=$1
 case_name=$2
+shift 2
+# The command line of the program, quoted for the pane's shell.
+program_command=$(printf '%q ' "$@" "$koveta")
 
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 
@@ -63,7 +67,7 @@ trap 'true' INT
 unset NO87
 cd "$work/run" || exit 1
 while [ ! -e "$work/go" ]; do sleep 0.05; done
-"$koveta" $redirect
+$program_command $redirect
 echo "rc=\$?" > "$work/rc.tmp"
 stty -a > "$work/stty.txt"
 mv "$work/rc.tmp" "$work/rc"
