@@ -181,16 +181,24 @@ image_is_directory)
   [[ -e $tx ]] && fail "the transmit image was created after the receive image failed"
   ;;
 read_only_image | read_only_image_empty_list)
-  # Root may write any file, so the program runs as the unprivileged user
-  # nobody, in a directory it owns, with a receive image it may only read.
-  under_wine && skip "file modes are a POSIX case"
-  [[ $(id -u) == 0 ]] || skip "needs root to run the program as nobody"
-  cp "$program" ./koveta && chmod 755 ./koveta "$work"
-  printf 'keep' >kovetarx.bin && chmod 444 kovetarx.bin
-  if [[ $case_name == read_only_image ]]; then list '  145500  145500\r\n'; else list ''; fi
-  chmod 644 koveta.chn && chown nobody "$work"
-  setpriv --reuid=nobody --regid=nogroup --clear-groups ./koveta >listing.out 2>stderr.out </dev/null
-  rc=$?
+  if under_wine; then
+    # Wine shows a file without write permission as a read-only file, and
+    # Windows refuses to write a read-only file whoever asks.
+    printf 'keep' >kovetarx.bin && chmod 444 kovetarx.bin
+    if [[ $case_name == read_only_image ]]; then list '  145500  145500\r\n'; else list ''; fi
+    run
+  else
+    # Root may write any file, so the program runs as the unprivileged user
+    # nobody, in a directory it owns, with a receive image it may only read.
+    [[ $(id -u) == 0 ]] || skip "needs root to run the program as nobody"
+    cp "$program" ./koveta && chmod 755 ./koveta "$work"
+    printf 'keep' >kovetarx.bin && chmod 444 kovetarx.bin
+    if [[ $case_name == read_only_image ]]; then list '  145500  145500\r\n'; else list ''; fi
+    chmod 644 koveta.chn && chown nobody "$work"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups "${emulator[@]}" ./koveta \
+      >listing.out 2>stderr.out </dev/null
+    rc=$?
+  fi
   expect_file kovetarx.bin 6b656570
   if [[ $case_name == read_only_image ]]; then
     expect_rc 75
