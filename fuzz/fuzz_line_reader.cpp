@@ -24,6 +24,7 @@
 namespace {
 
 using koveta::differential::escaped;
+using koveta::fuzz::fail;
 using koveta::fuzz::require;
 using koveta::platform::MemoryPlatform;
 namespace site = koveta::conversion::site;
@@ -55,28 +56,35 @@ void checkByteSource(const std::string& bytes, std::size_t chunk) {
     if (!byte) break;
     if (i % 3 == 0) {
       channel_list::putBackByte(*file.input);
-      const std::optional<std::uint8_t> again = channel_list::nextByte(memory, file, site::readLine);
-      require(again == byte, "byte " + std::to_string(i) + " differs after a put-back: " + context);
+      const std::optional<std::uint8_t> again =
+          channel_list::nextByte(memory, file, site::readLine);
+      require(again == byte, [&] {
+        return "byte " + std::to_string(i) + " differs after a put-back: " + context;
+      });
     }
     handedOut.push_back(static_cast<char>(*byte));
-    require(handedOut.size() <= data.size(), "the byte source goes past the data: " + context);
+    require(handedOut.size() <= data.size(),
+            [&] { return "the byte source goes past the data: " + context; });
   }
-  require(handedOut == data, "the byte source hands out " + shown(handedOut) + " of " + context);
+  require(handedOut == data,
+          [&] { return "the byte source hands out " + shown(handedOut) + " of " + context; });
 
   const std::uint64_t reads = memory.calls(MemoryPlatform::Operation::read);
-  require(!channel_list::nextByte(memory, file, site::readLine), "data after the end: " + context);
+  require(!channel_list::nextByte(memory, file, site::readLine),
+          [&] { return "data after the end: " + context; });
   require(channel_list::atEndOfData(table, listNumber, site::endOfDataTest) == -1,
-          "atEndOfData is not -1 after the end: " + context);
+          [&] { return "atEndOfData is not -1 after the end: " + context; });
   std::uint8_t error = 0;
   try {
     channel_list::readChannelLine(table, listNumber, site::readLine);
   } catch (const koveta::RunError& stop) {
     error = stop.number();
   }
-  require(error == koveta::error::inputPastEndOfFile,
-          "readChannelLine after the end gives error " + std::to_string(error) + ": " + context);
+  require(error == koveta::error::inputPastEndOfFile, [&] {
+    return "readChannelLine after the end gives error " + std::to_string(error) + ": " + context;
+  });
   require(memory.calls(MemoryPlatform::Operation::read) == reads,
-          "a read request after the end of data: " + context);
+          [&] { return "a read request after the end of data: " + context; });
 }
 
 void checkLines(const std::string& bytes, std::size_t chunk) {
@@ -91,23 +99,26 @@ void checkLines(const std::string& bytes, std::size_t chunk) {
   }
   const koveta::differential::ProductLines got = koveta::differential::productLines(bytes, chunk);
   const std::string context = shown(bytes) + ", reads of " + std::to_string(chunk);
-  require(got.error == error, "error " + std::to_string(got.error) + " instead of " +
-                                  std::to_string(error) + ": " + context);
+  require(got.error == error, [&] {
+    return "error " + std::to_string(got.error) + " instead of " + std::to_string(error) + ": " +
+           context;
+  });
   if (got.lines != lines) {
     std::size_t i = 0;
     while (i < got.lines.size() && i < lines.size() && got.lines[i] == lines[i]) ++i;
-    require(false, std::to_string(got.lines.size()) + " lines instead of " +
-                       std::to_string(lines.size()) + "; line " + std::to_string(i + 1) +
-                       " expected " + (i < lines.size() ? shown(lines[i]) : "none") + ", got " +
-                       (i < got.lines.size() ? shown(got.lines[i]) : "none") + ": " + context);
+    fail(std::to_string(got.lines.size()) + " lines instead of " + std::to_string(lines.size()) +
+         "; line " + std::to_string(i + 1) + " expected " +
+         (i < lines.size() ? shown(lines[i]) : "none") + ", got " +
+         (i < got.lines.size() ? shown(got.lines[i]) : "none") + ": " + context);
   }
   if (chunk == 512 && error == 0) {
     const std::size_t stop = bytes.find('\x1a');
     const std::uint64_t requests =
         stop == std::string::npos ? (bytes.size() + 511) / 512 + 1 : stop / 512 + 1;
-    require(got.readRequests == requests, std::to_string(got.readRequests) +
-                                              " read requests instead of " +
-                                              std::to_string(requests) + ": " + context);
+    require(got.readRequests == requests, [&] {
+      return std::to_string(got.readRequests) + " read requests instead of " +
+             std::to_string(requests) + ": " + context;
+    });
   }
 }
 

@@ -57,7 +57,8 @@ std::string firstDifference(const std::string& what, const std::optional<std::st
   const std::size_t from = at > 40 ? at - 40 : 0;
   return what + " differs at byte " + std::to_string(at) + " (" + std::to_string(expected->size()) +
          " bytes expected, " + std::to_string(got->size()) + " got): expected ..." +
-         escaped(expected->substr(from, 100)) + ", got ..." + escaped(got->substr(from, 100)) + "; ";
+         escaped(expected->substr(from, 100)) + ", got ..." + escaped(got->substr(from, 100)) +
+         "; ";
 }
 
 // The product and the model agree on everything the run gives.
@@ -72,7 +73,8 @@ ProductRun runAndCompare(const RunInput& input) {
   problem += firstDifference("output", expected.output, got.output);
   problem += firstDifference("receive image", expected.receiveImage, got.receiveImage);
   problem += firstDifference("transmit image", expected.transmitImage, got.transmitImage);
-  require(problem.empty(), "product and model differ: " + problem + "input: " + describe(input));
+  require(problem.empty(),
+          [&] { return "product and model differ: " + problem + "input: " + describe(input); });
   return got;
 }
 
@@ -83,36 +85,41 @@ std::vector<std::string> outputLines(const std::string& output, const std::strin
   std::size_t start = 0;
   for (std::size_t i = 0; i < output.size(); ++i) {
     if (output[i] == '\n') {
-      require(i > start && output[i - 1] == '\r',
-              "a LF without CR at output byte " + std::to_string(i) + ": " + context);
+      require(i > start && output[i - 1] == '\r', [&] {
+        return "a LF without CR at output byte " + std::to_string(i) + ": " + context;
+      });
       lines.push_back(output.substr(start, i - 1 - start));
       start = i + 1;
     } else if (output[i] == '\r') {
-      require(i + 1 < output.size() && output[i + 1] == '\n',
-              "a CR without LF at output byte " + std::to_string(i) + ": " + context);
+      require(i + 1 < output.size() && output[i + 1] == '\n', [&] {
+        return "a CR without LF at output byte " + std::to_string(i) + ": " + context;
+      });
     }
   }
-  require(start == output.size(), "the output does not end with CR LF: " + context);
+  require(start == output.size(), [&] { return "the output does not end with CR LF: " + context; });
   return lines;
 }
 
 // A new image after `records` records.
 void checkNewImage(const char* which, const std::optional<std::string>& image, std::size_t records,
                    const std::string& context) {
-  require(image.has_value(), std::string(which) + " image missing: " + context);
+  require(image.has_value(), [&] { return std::string(which) + " image missing: " + context; });
   const std::size_t length = records == 0 ? 0 : 8 * records + 3;
-  require(image->size() == length, std::string(which) + " image is " +
-                                       std::to_string(image->size()) + " bytes, not " +
-                                       std::to_string(length) + ": " + context);
+  require(image->size() == length, [&] {
+    return std::string(which) + " image is " + std::to_string(image->size()) + " bytes, not " +
+           std::to_string(length) + ": " + context;
+  });
   if (records == 0) return;
   for (std::size_t record = 0; record < records; ++record) {
     const std::size_t at = 8 * record;
     require((*image)[at + 5] == '\x0c' && (*image)[at + 6] == '\x03' && (*image)[at + 7] == '\0',
-            std::string(which) + " image lacks the control value in record " +
-                std::to_string(record + 1) + ": " + context);
+            [&] {
+              return std::string(which) + " image lacks the control value in record " +
+                     std::to_string(record + 1) + ": " + context;
+            });
   }
   require(image->substr(8 * records) == std::string("\0\xff\xff", 3),
-          std::string(which) + " image does not end with 00 FF FF: " + context);
+          [&] { return std::string(which) + " image does not end with 00 FF FF: " + context; });
 }
 
 void checkNewImagesRun(const std::string& list) {
@@ -132,21 +139,24 @@ void checkNewImagesRun(const std::string& list) {
   const std::vector<std::string> lines = outputLines(got.output, context);
   const std::size_t listed = 1 + 2 * receiveRecords + 2 * n;
   require(!lines.empty() && lines.front().empty(),
-          "the output does not begin with an empty line: " + context);
+          [&] { return "the output does not begin with an empty line: " + context; });
   if (model.error == 0) {
-    require(lines.size() == 4 * n + 2, "a normal end after " + std::to_string(n) + " lines with " +
-                                           std::to_string(lines.size()) + " output lines: " +
-                                           context);
+    require(lines.size() == 4 * n + 2, [&] {
+      return "a normal end after " + std::to_string(n) + " lines with " +
+             std::to_string(lines.size()) + " output lines: " + context;
+    });
     require(lines.back() == " " + std::to_string(8 * n) + " ",
-            "the summary line is " + escaped(lines.back()) + ": " + context);
+            [&] { return "the summary line is " + escaped(lines.back()) + ": " + context; });
   } else {
-    require(lines.size() == listed + 2, "a stop after " + std::to_string(n) + " lines with " +
-                                            std::to_string(lines.size()) + " output lines: " +
-                                            context);
-    require(lines[listed].empty(), "the report does not begin with a line end: " + context);
+    require(lines.size() == listed + 2, [&] {
+      return "a stop after " + std::to_string(n) + " lines with " + std::to_string(lines.size()) +
+             " output lines: " + context;
+    });
+    require(lines[listed].empty(),
+            [&] { return "the report does not begin with a line end: " + context; });
     const std::string message = koveta::reference::messageText(model.error) + " in module ";
     require(lines.back().compare(0, message.size(), message) == 0,
-            "the report line is " + escaped(lines.back()) + ": " + context);
+            [&] { return "the report line is " + escaped(lines.back()) + ": " + context; });
   }
 }
 
@@ -170,8 +180,9 @@ void checkExistingImagesRun(const std::string& list) {
                         const std::optional<std::string>& after) {
     return after && after->size() >= before.value_or("").size();
   };
-  require(kept(input.receiveImage, got.receiveImage) && kept(input.transmitImage, got.transmitImage),
-          "an image was shortened: " + context);
+  require(
+      kept(input.receiveImage, got.receiveImage) && kept(input.transmitImage, got.transmitImage),
+      [&] { return "an image was shortened: " + context; });
   outputLines(got.output, context);
 }
 

@@ -62,22 +62,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const koveta::reference::ScanResult model = koveta::reference::scanNumber(text);
   if (!model.unspecified) {
     const ProductScan expected{std::bit_cast<std::uint64_t>(model.value), model.error};
-    require(same(got, expected), "scanNumber(" + escaped(text) + ") gives " + describe(got) +
-                                     ", the model " + describe(expected));
+    require(same(got, expected), [&] {
+      return "scanNumber(" + escaped(text) + ") gives " + describe(got) + ", the model " +
+             describe(expected);
+    });
   }
 
-  require(same(staged(text), got), "numberValue(parseNumber(" + escaped(text) + ")) gives " +
-                                       describe(staged(text)) + ", scanNumber " + describe(got));
+  require(same(staged(text), got), [&] {
+    return "numberValue(parseNumber(" + escaped(text) + ")) gives " + describe(staged(text)) +
+           ", scanNumber " + describe(got);
+  });
 
   const koveta::channel_list::NumberSyntax syntax = koveta::channel_list::parseNumber(text);
-  require(syntax.stop <= text.size(), "parseNumber(" + escaped(text) + ") stops at " +
-                                          std::to_string(syntax.stop) + ", behind the text");
+  require(syntax.stop <= text.size(), [&] {
+    return "parseNumber(" + escaped(text) + ") stops at " + std::to_string(syntax.stop) +
+           ", behind the text";
+  });
   if (syntax.stop + 1 < text.size()) {
     const std::string head = text.substr(0, syntax.stop + 1);
     const ProductScan cut = koveta::differential::productScan(head);
-    require(same(cut, got), "scanNumber(" + escaped(text) + ") gives " + describe(got) +
-                                " but its first " + std::to_string(head.size()) +
-                                " characters give " + describe(cut));
+    require(same(cut, got), [&] {
+      return "scanNumber(" + escaped(text) + ") gives " + describe(got) + " but its first " +
+             std::to_string(head.size()) + " characters give " + describe(cut);
+    });
   }
   return 0;
 }
