@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "files/file_table.h"
+#include "platform/memory_platform.h"
 #include "platform/win32_errors.h"
+#include "program.h"
 
 namespace koveta::platform {
 namespace {
@@ -83,6 +85,91 @@ TEST(Win32Errors, FullDiskDependsOnTheRequest) {
     EXPECT_EQ(failureFromWin32Error(Win32Request::open, code), Failure::other);
     EXPECT_EQ(failureFromWin32Error(Win32Request::close, code), Failure::other);
   }
+}
+
+// The run-time error a whole run stops with when a request of the image
+// writer meets the Win32 error: the code sorted as on Windows, then the
+// request failed with it on the in-memory platform.
+struct RunCase {
+  DWORD code;
+  const char* name;
+  MemoryPlatform::Operation request;
+  int runError;
+};
+
+using Op = MemoryPlatform::Operation;
+
+const RunCase runCases[] = {
+    // Opening the receive image (every access, the second open after the
+    // create as well).
+    {ERROR_FILE_NOT_FOUND, "ERROR_FILE_NOT_FOUND", Op::openExisting, 53},
+    {ERROR_PATH_NOT_FOUND, "ERROR_PATH_NOT_FOUND", Op::openExisting, 76},
+    {ERROR_SHARING_VIOLATION, "ERROR_SHARING_VIOLATION", Op::openExisting, 70},
+    {ERROR_LOCK_VIOLATION, "ERROR_LOCK_VIOLATION", Op::openExisting, 70},
+    {ERROR_ACCESS_DENIED, "ERROR_ACCESS_DENIED", Op::openExisting, 75},  // after the fallbacks
+    {ERROR_TOO_MANY_OPEN_FILES, "ERROR_TOO_MANY_OPEN_FILES", Op::openExisting, 75},
+    {ERROR_WRITE_PROTECT, "ERROR_WRITE_PROTECT", Op::openExisting, 70},
+    {ERROR_NOT_READY, "ERROR_NOT_READY", Op::openExisting, 71},
+    {ERROR_BAD_UNIT, "ERROR_BAD_UNIT", Op::openExisting, 68},
+    {ERROR_DEV_NOT_EXIST, "ERROR_DEV_NOT_EXIST", Op::openExisting, 68},
+    {ERROR_CRC, "ERROR_CRC", Op::openExisting, 57},
+    {ERROR_SEEK, "ERROR_SEEK", Op::openExisting, 57},
+    {ERROR_SECTOR_NOT_FOUND, "ERROR_SECTOR_NOT_FOUND", Op::openExisting, 57},
+    {ERROR_READ_FAULT, "ERROR_READ_FAULT", Op::openExisting, 57},
+    {ERROR_GEN_FAILURE, "ERROR_GEN_FAILURE", Op::openExisting, 57},
+    {ERROR_WRITE_FAULT, "ERROR_WRITE_FAULT", Op::openExisting, 25},
+    {ERROR_WRONG_DISK, "ERROR_WRONG_DISK", Op::openExisting, 72},
+    // Creating the missing receive image.
+    {ERROR_DISK_FULL, "ERROR_DISK_FULL", Op::createFile, 67},
+    {ERROR_ACCESS_DENIED, "ERROR_ACCESS_DENIED", Op::createFile, 75},
+    {ERROR_WRITE_PROTECT, "ERROR_WRITE_PROTECT", Op::createFile, 70},
+    // The first write of the receive image.
+    {ERROR_DISK_FULL, "ERROR_DISK_FULL", Op::writeAt, 61},
+    {ERROR_HANDLE_DISK_FULL, "ERROR_HANDLE_DISK_FULL", Op::writeAt, 61},
+    {ERROR_SHARING_VIOLATION, "ERROR_SHARING_VIOLATION", Op::writeAt, 70},
+    {ERROR_LOCK_VIOLATION, "ERROR_LOCK_VIOLATION", Op::writeAt, 70},
+    {ERROR_ACCESS_DENIED, "ERROR_ACCESS_DENIED", Op::writeAt, 75},
+    {ERROR_WRITE_PROTECT, "ERROR_WRITE_PROTECT", Op::writeAt, 70},
+    {ERROR_NOT_READY, "ERROR_NOT_READY", Op::writeAt, 71},
+    {ERROR_BAD_UNIT, "ERROR_BAD_UNIT", Op::writeAt, 68},
+    {ERROR_WRITE_FAULT, "ERROR_WRITE_FAULT", Op::writeAt, 25},
+    {ERROR_WRONG_DISK, "ERROR_WRONG_DISK", Op::writeAt, 72},
+    {ERROR_CRC, "ERROR_CRC", Op::writeAt, 57},
+    {ERROR_GEN_FAILURE, "ERROR_GEN_FAILURE", Op::writeAt, 57},
+};
+
+// A drive, a current directory and a one-line channel list, as on Windows.
+void prepareRun(MemoryPlatform& os) {
+  os.setCurrentDrive('C');
+  os.setSeparator('\\');
+  os.setCaseInsensitive(true);
+  os.setCurrentDirectory('C', "WORK");
+  os.addFile("C:\\WORK\\KOVETA.CHN", std::string_view("  145500    145500\r\n"));
+}
+
+TEST(Win32Errors, EachCodeStopsTheRunWithItsError) {
+  for (const RunCase& c : runCases) {
+    const Win32Request request = c.request == Op::createFile ? Win32Request::create
+                                 : c.request == Op::writeAt  ? Win32Request::write
+                                                             : Win32Request::open;
+    SCOPED_TRACE(std::string(c.name) + (request == Win32Request::open     ? " on the open"
+                                        : request == Win32Request::create ? " on the create"
+                                                                          : " on the write"));
+    MemoryPlatform os;
+    prepareRun(os);
+    os.injectFailure(c.request, 1, failureFromWin32Error(request, c.code), true);
+    EXPECT_EQ(runProgram(os), c.runError) << os.outputText();
+    EXPECT_EQ(os.openHandleCount(), 0u);
+  }
+}
+
+// A write that comes back short without an error code is a full disk too.
+TEST(Win32Errors, ShortWriteStopsTheRunWithDiskFull) {
+  MemoryPlatform os;
+  prepareRun(os);
+  os.setCapacity(os.storedBytes() + 5);
+  EXPECT_EQ(runProgram(os), 61) << os.outputText();
+  EXPECT_EQ(os.fileText("C:\\WORK\\KOVETARX.BIN"), std::string("\x08\x03\x0A\x09\x00", 5));
 }
 
 }  // namespace
