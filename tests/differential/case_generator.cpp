@@ -84,7 +84,11 @@ std::string CaseGenerator::tieOrFine64(bool receive) {
   switch (below(4)) {
     case 0: g = 12.5 * static_cast<double>(below(6000)) + 6.25; break;  // a fine count tie
     case 1: g = 800.0 * static_cast<double>(below(97)) + 793.75; break;  // 63.5 rounds to 64
-    case 2: g = 800.0 * static_cast<double>(below(97)) + 794 + static_cast<double>(below(6)); break;
+    case 2: {
+      const double coarse = static_cast<double>(below(97));
+      g = 800.0 * coarse + 794 + static_cast<double>(below(6));
+      break;
+    }
     default: g = -(12.5 * static_cast<double>(below(2000)) + 6.25); break;
   }
   const double frequency = receive ? g + 21600 : g;
@@ -159,13 +163,15 @@ std::string CaseGenerator::nearLimit() {
 }
 
 std::string CaseGenerator::subnormal() {
-  std::string text = (chance(30) ? "-" : "") + digits(1 + below(20), true);
+  std::string text = digits(1 + below(20), true);
+  if (chance(30)) text = "-" + text;
   if (chance(50)) text.insert(1 + (text[0] == '-' ? 1 : 0), ".");
   return text + "E-" + std::to_string(290 + below(60));
 }
 
 std::string CaseGenerator::longMantissa() {
-  std::string text = (chance(20) ? "-" : "") + std::string(below(3) == 0 ? below(30) : 0, '0');
+  std::string text(below(3) == 0 ? below(30) : 0, '0');
+  if (chance(20)) text = "-" + text;
   std::string body = chance(10) ? std::string(18 + below(30), '9') : digits(18 + below(40), true);
   if (chance(70)) body.insert(below(body.size() + 1), ".");
   text += body;
@@ -203,7 +209,10 @@ std::string CaseGenerator::field() {
   if (pick < 76) return longMantissa();
   if (pick < 84) return countLimit();
   std::string text = shortNoise();
-  if (chance(20)) text = std::string(below(4), " \t\n"[below(3)]) + text;
+  if (chance(20)) {
+    const char blank = " \t\n"[below(3)];
+    text = std::string(below(4), blank) + text;
+  }
   return text;
 }
 
@@ -228,7 +237,8 @@ std::string CaseGenerator::lineField(bool realistic) {
     }
     return text;
   }
-  return std::to_string(below(2000000)) + (chance(50) ? "" : "." + digits(1 + below(3), false));
+  const std::string fraction = chance(50) ? "" : "." + digits(1 + below(3), false);
+  return std::to_string(below(2000000)) + fraction;
 }
 
 std::string CaseGenerator::channelLine(bool realistic) {
