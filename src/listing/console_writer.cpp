@@ -1,7 +1,10 @@
 #include "listing/console_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "listing/number_text.h"
@@ -34,12 +37,26 @@ void ConsoleWriter::printText(std::string_view text, ItemSeparator separator) {
 // item, its separator) and hands it over in one write, so nothing is held
 // back between calls. The console and redirected output get the same bytes.
 void ConsoleWriter::printItem(std::string_view item, ItemSeparator separator) {
-  std::string out;
-  out.reserve(item.size() + lineEnd.size() + zoneWidth);
+  // At most a line end before the item and a line end or a zone's blanks
+  // after it. Items of the listing are short and are put together on the
+  // stack; a longer text gets a buffer on the heap.
+  constexpr std::size_t shortItem = 64;
+  constexpr std::size_t around = 2 * lineEnd.size() + zoneWidth;
+  std::array<char, shortItem + around> local;
+  std::unique_ptr<char[]> heap;
+  char* const buffer = item.size() <= shortItem
+                           ? local.data()
+                           : (heap = std::make_unique<char[]>(item.size() + around)).get();
+  std::size_t size = 0;
+  const auto append = [&](std::string_view text) {
+    std::copy(text.begin(), text.end(), buffer + size);
+    size += text.size();
+  };
+
   // Columns are counted in 64 bits: a long run of long texts cannot wrap them.
   std::uint64_t column = column_;
   const auto newLine = [&] {
-    out += lineEnd;
+    append(lineEnd);
     column = 1;
   };
 
@@ -49,7 +66,7 @@ void ConsoleWriter::printItem(std::string_view item, ItemSeparator separator) {
   std::uint64_t used = column - 1;
   if (used != 0 && (length >= longItem || used > lineWidth || lineWidth - used < length)) newLine();
 
-  out += item;
+  append(item);
   column += length;
 
   switch (separator) {
@@ -63,7 +80,8 @@ void ConsoleWriter::printItem(std::string_view item, ItemSeparator separator) {
       used = column - 1;
       const std::uint64_t blanks = zoneWidth - used % zoneWidth;
       if (used <= lineWidth && lineWidth - used >= blanks + zoneWidth) {
-        out.append(blanks, ' ');
+        std::fill_n(buffer + size, blanks, ' ');
+        size += blanks;
         column += blanks;
       } else if (used > 0) {
         newLine();
@@ -74,9 +92,9 @@ void ConsoleWriter::printItem(std::string_view item, ItemSeparator separator) {
 
   constexpr std::uint64_t maxColumn = std::numeric_limits<unsigned>::max();
   column_ = static_cast<unsigned>(column < maxColumn ? column : maxColumn);
-  if (!out.empty()) {
+  if (size != 0) {
     platform_.writeOutput(
-        platform::ConstBytes(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+        platform::ConstBytes(reinterpret_cast<const std::uint8_t*>(buffer), size));
   }
 }
 

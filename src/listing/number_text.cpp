@@ -1,5 +1,6 @@
 #include "listing/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
@@ -112,6 +113,12 @@ struct DecimalForm {
 // The exact decimal expansion of m × 2^e (m > 0). A Single's expansion is
 // always finite: with e < 0 it is m × 5^−e scaled by 10^e.
 DecimalForm exactExpansion(std::uint32_t significand, int binaryExponent) {
+  // Whole numbers and short fractions, most of what the listing shows, lose
+  // their trailing zero bits first: the same value with fewer digits to work
+  // out (they would only be zeros at the end, dropped when rounding).
+  const int zeroBits = std::min(std::countr_zero(significand), std::max(-binaryExponent, 0));
+  significand >>= zeroBits;
+  binaryExponent += zeroBits;
   SmallBigInt whole(significand);
   int decimalExponent = 0;  // value = whole × 10^decimalExponent
   if (binaryExponent >= 0) {
@@ -194,14 +201,15 @@ std::string formatInteger(std::int32_t value) {
   // The magnitude in 32 unsigned bits, so the most negative value has one.
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) magnitude = 0u - magnitude;
-  std::string reversed;
+  // The sign position and at most ten digits, filled from the right.
+  std::array<char, 11> text;
+  std::size_t first = text.size();
   do {
-    reversed.push_back(static_cast<char>('0' + magnitude % 10));
+    text[--first] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  std::string text(1, value < 0 ? '-' : ' ');
-  text.append(reversed.rbegin(), reversed.rend());
-  return text;
+  text[--first] = value < 0 ? '-' : ' ';
+  return std::string(text.data() + first, text.size() - first);
 }
 
 std::string formatSingle(Single value) {
