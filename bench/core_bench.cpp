@@ -170,8 +170,8 @@ void convertLine(benchmark::State& state) {
     if (++lines % 1024 == 0) run.platform.clearOutput();
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(convertLine);
 

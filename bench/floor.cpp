@@ -256,8 +256,8 @@ void emitRecord(int image, std::uint32_t offset, std::int64_t g100) {
   const std::int64_t nearest = q + ((2 * r > 1250 || (2 * r == 1250 && (q & 1) != 0)) ? 1 : 0);
   const std::int64_t fine = nearest - 64 * coarse;
   const std::int64_t c = coarse;
-  const std::int64_t values[8] = {fine % 16,       fine / 16, (c % 256) % 16, (c % 256) / 16,
-                                  c / 256 % 65536, 12,        3,              0};
+  const std::int64_t values[8] = {
+      fine % 16, fine / 16, (c % 256) % 16, (c % 256) / 16, c / 256 % 65536, 12, 3, 0};
   static const unsigned char word[2] = {0, 0};
   for (std::uint32_t i = 0; i < 8; ++i) {
     (void)!::pwrite(image, word, 2, offset + i);

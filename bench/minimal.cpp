@@ -6,8 +6,10 @@
 #include <iostream>
 
 int main() {
-  std::fstream receive("KOVETARX.BIN", std::ios::in | std::ios::out | std::ios::app | std::ios::binary);
-  std::fstream transmit("KOVETATX.BIN", std::ios::in | std::ios::out | std::ios::app | std::ios::binary);
+  std::fstream receive("KOVETARX.BIN",
+                       std::ios::in | std::ios::out | std::ios::app | std::ios::binary);
+  std::fstream transmit("KOVETATX.BIN",
+                        std::ios::in | std::ios::out | std::ios::app | std::ios::binary);
   std::ifstream list("koveta.chn", std::ios::binary);
   std::cout << "\r\n" << std::flush;
   std::cout << " 0 \r\n" << std::flush;
