@@ -109,21 +109,25 @@ void ConversionRun::emitRecord() {
   values[8] = static_cast<Integer>(controlValue / 256);
 
   const Integer f = toInteger(ext(state_.imageNumber), site::imageNumberToInteger);
+  // Neither the image offset nor the constants change while the record is
+  // written; the loop counter is widened once per pass.
+  const Extended offset = ext(state_.imageOffset);
+  const Extended one = ext(1);
   const Extended lastElement = ext(8);
-  for (state_.elementIndex = 1; ext(state_.elementIndex) <= lastElement;
-       state_.elementIndex =
-           storeSingle(ext(state_.elementIndex) + ext(1), site::nextElementIndex)) {
-    const std::int32_t position =
-        toLong(ext(state_.imageOffset) + ext(state_.elementIndex), site::elementPosition);
-    const Integer value = values[toInteger(ext(state_.elementIndex), site::elementIndexToInteger)];
+  state_.elementIndex = 1;
+  for (Extended index = ext(state_.elementIndex); index <= lastElement;
+       index = ext(state_.elementIndex)) {
+    const std::int32_t position = toLong(offset + index, site::elementPosition);
+    const Integer value = values[toInteger(index, site::elementIndexToInteger)];
     files::writeWordAt(table_, f, position, value, site::elementWrite);
     // L1: each value right after it is written.
     writer_.printInteger(value, ItemSeparator::Adjacent);
+    state_.elementIndex = storeSingle(index + one, site::nextElementIndex);
   }
 
   // The loop leaves elementIndex at 9; the trailer goes to imageOffset + 10.
   const std::int32_t trailer =
-      toLong(ext(state_.imageOffset) + ext(state_.elementIndex) + ext(1), site::trailerPosition);
+      toLong(offset + ext(state_.elementIndex) + one, site::trailerPosition);
   files::writeWordAt(table_, f, trailer, trailerWord, site::trailerWrite);
 
   // L2: end the values line, then the counts line.
