@@ -21,7 +21,7 @@ std::int32_t saturatedExponent(std::int64_t exponent) {
 // value / 2^shift rounded to nearest, ties to even, for any shift >= 0.
 std::uint64_t shiftRightRounded(std::uint64_t value, std::int64_t shift) {
   if (shift == 0) return value;
-  if (shift > 64) return 0;  // value < 2^64 <= half of 2^shift
+  if (shift > 64) return 0;                        // value < 2^64 <= half of 2^shift
   if (shift == 64) return value > topBit ? 1 : 0;  // exactly a half rounds to even 0
   const std::uint64_t kept = value >> shift;
   const std::uint64_t rest = value & ((std::uint64_t{1} << shift) - 1);
@@ -108,7 +108,8 @@ Extended Extended::roundFrom(bool negative, std::int64_t scale, Wide magnitude, 
 Extended Extended::fromParts(bool negative, std::int32_t exponent, std::uint64_t significand) {
   if (significand == 0) return Extended(negative, 0, 0);
   const int zeros = std::countl_zero(significand);
-  return Extended(negative, saturatedExponent(std::int64_t{exponent} - zeros), significand << zeros);
+  return Extended(negative, saturatedExponent(std::int64_t{exponent} - zeros),
+                  significand << zeros);
 }
 
 Extended Extended::fromUnsigned(std::uint64_t value) { return fromParts(false, 63, value); }
@@ -147,15 +148,37 @@ Extended operator+(const Extended& a, const Extended& b) {
   if (a.isZero()) return b;
   if (b.isZero()) return a;
   // big has the larger magnitude.
-  const bool aIsBigger = a.exponent_ > b.exponent_ ||
-                         (a.exponent_ == b.exponent_ && a.significand_ >= b.significand_);
+  const bool aIsBigger =
+      a.exponent_ > b.exponent_ || (a.exponent_ == b.exponent_ && a.significand_ >= b.significand_);
   const Extended& big = aIsBigger ? a : b;
   const Extended& small = aIsBigger ? b : a;
+  const std::int64_t distance = std::int64_t{big.exponent_} - small.exponent_;
+
+  // When the smaller operand loses no bits in the alignment (whole numbers
+  // and other short values), 64 bits suffice: a difference is exact, a sum
+  // rounds only when it carries out, and then by its lowest bit alone.
+  if (distance < 64 && (distance == 0 || (small.significand_ << (64 - distance)) == 0)) {
+    const std::uint64_t aligned = small.significand_ >> distance;
+    if (big.negative_ == small.negative_) {
+      const std::uint64_t sum = big.significand_ + aligned;
+      if (sum >= big.significand_) return Extended(big.negative_, big.exponent_, sum);
+      // 2^64 + sum: keep 64 bits; a dropped 1 is exactly a half, ties to even.
+      // The sum is below 2^65 - 1, so the increment cannot carry again.
+      std::uint64_t kept = (sum >> 1) | topBit;
+      if ((sum & 1) != 0 && (kept & 1) != 0) ++kept;
+      return Extended(big.negative_, saturatedExponent(std::int64_t{big.exponent_} + 1), kept);
+    }
+    const std::uint64_t difference = big.significand_ - aligned;
+    if (difference == 0) return Extended(false, 0, 0);
+    const int zeros = std::countl_zero(difference);
+    return Extended(big.negative_, saturatedExponent(std::int64_t{big.exponent_} - zeros),
+                    difference << zeros);
+  }
+
   // 62 guard bits below the bigger significand; the sum stays below 2^127.
   constexpr int guard = 62;
   const Wide bigPart = Wide{big.significand_} << guard;
   const Wide smallFull = Wide{small.significand_} << guard;
-  const std::int64_t distance = std::int64_t{big.exponent_} - small.exponent_;
   Wide smallPart = 0;
   bool sticky = false;
   if (distance >= 128) {
@@ -210,7 +233,7 @@ Extended operator/(const Extended& a, const Extended& b) {
 
 Extended Extended::floor() const {
   if (significand_ == 0 || exponent_ >= 63) return *this;  // already whole
-  if (exponent_ < 0) {  // 0 < |value| < 1
+  if (exponent_ < 0) {                                     // 0 < |value| < 1
     return negative_ ? Extended(true, 0, topBit) : Extended(false, 0, 0);
   }
   const std::uint64_t fractionMask = (std::uint64_t{1} << (63 - exponent_)) - 1;
