@@ -338,7 +338,9 @@ if [[ -n $largest ]]; then
   echo "  wall time, $largest lines: ${ratio[$largest]} times the floor (at most 1.15):" \
     "$(verdict "${ratio[$largest]} <= 1.15")"
   echo "  peak RSS flat: $largest lines ${rss[$largest-koveta]} KiB against ${rss[$smallest-koveta]} KiB" \
-    "at $smallest (within 10 %): $(verdict "${rss[$largest-koveta]} <= 1.1 * ${rss[$smallest-koveta]}")"
+    "at $smallest (within 10 %):" \
+    "$(verdict "${rss[$largest-koveta]} <= 1.1 * ${rss[$smallest-koveta]} &&
+        ${rss[$largest-koveta]} >= 0.9 * ${rss[$smallest-koveta]}")"
 fi
 if [[ -n ${rss[long-koveta]:-} ]]; then
   echo "  peak RSS, 32,000-character lines: ${rss[long-koveta]} KiB (below 4096 KiB):" \
