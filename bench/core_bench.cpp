@@ -148,7 +148,10 @@ struct MemoryRun {
   koveta::files::FileTable table{platform};
   koveta::listing::ConsoleWriter writer{platform, true};
 
-  explicit MemoryRun(const std::string& list) { platform.addFile("/work/KOVETA.CHN", list); }
+  explicit MemoryRun(const std::string& list) {
+    platform.setCurrentDirectory("radio/lists");
+    platform.addFile("/radio/lists/KOVETA.CHN", list);
+  }
 };
 
 // convertLine alone: both records of one line with its frequencies already
