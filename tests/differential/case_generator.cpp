@@ -308,4 +308,24 @@ std::optional<std::string> CaseGenerator::existingImage(std::size_t typicalLengt
   return image;
 }
 
+std::vector<std::string> shortTexts() {
+  constexpr std::string_view alphabet = "0159.+-EeDdHhOoAF &%!#\t\r\n,x";
+  std::vector<std::string> texts;
+  std::string text;
+  const auto visit = [&](auto&& self, std::size_t depth) -> void {
+    texts.push_back(text);
+    if (depth == 0) return;
+    for (char c : alphabet) {
+      text.push_back(c);
+      self(self, depth - 1);
+      text.pop_back();
+    }
+  };
+  for (const char* prefix : {"", "&", "&H", "&O", "1", "-", "1E", "."}) {
+    text = prefix;
+    visit(visit, 3);
+  }
+  return texts;
+}
+
 }  // namespace koveta::differential

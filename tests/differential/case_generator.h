@@ -4,6 +4,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace koveta::differential {
 
@@ -48,5 +49,10 @@ class CaseGenerator {
 
   std::mt19937_64 random_;
 };
+
+// Every text of up to three characters from the characters the number
+// syntax gives a meaning to, after a few prefixes: the same list on every
+// target, in a fixed order.
+std::vector<std::string> shortTexts();
 
 }  // namespace koveta::differential

@@ -109,28 +109,6 @@ const CorpusShape& shapeOf(const std::string& corpus) {
   throw std::invalid_argument("no recorded corpus \"" + corpus + "\"");
 }
 
-// Every text of up to three characters from the characters the number
-// syntax gives a meaning to, after a few prefixes.
-std::vector<std::string> shortTexts() {
-  constexpr std::string_view alphabet = "0159.+-EeDdHhOoAF &%!#\t\r\n,x";
-  std::vector<std::string> texts;
-  std::string text;
-  const auto visit = [&](auto&& self, std::size_t depth) -> void {
-    texts.push_back(text);
-    if (depth == 0) return;
-    for (char c : alphabet) {
-      text.push_back(c);
-      self(self, depth - 1);
-      text.pop_back();
-    }
-  };
-  for (const char* prefix : {"", "&", "&H", "&O", "1", "-", "1E", "."}) {
-    text = prefix;
-    visit(visit, 3);
-  }
-  return texts;
-}
-
 void digestInput(Digest& digest, const reference::RunInput& input) {
   digest.optionalBytes(input.channelList);
   digest.optionalBytes(input.receiveImage);

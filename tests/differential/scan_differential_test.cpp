@@ -40,9 +40,6 @@ std::string compareScan(const std::string& text) {
          ", got " + describeScan(got.error, got.bits);
 }
 
-// The characters the number syntax gives a meaning to, and a few others.
-constexpr std::string_view shortTextAlphabet = "0159.+-EeDdHhOoAF &%!#\t\r\n,x";
-
 class ScanDifferential : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,22 +73,11 @@ TEST_F(ScanDifferential, GeneratedFieldsScanAlike) {
 // the syntax gives a meaning to.
 TEST_F(ScanDifferential, AllShortTextsScanAlike) {
   Divergences divergences("scanNumber, short texts");
-  std::uint64_t cases = 0;
-  std::string text;
-  const auto visit = [&](auto&& self, std::size_t depth) -> void {
-    ++cases;
+  const std::vector<std::string> texts = shortTexts();
+  const std::uint64_t cases = texts.size();
+  for (const std::string& text : texts) {
     const std::string divergence = compareScan(text);
     if (!divergence.empty()) divergences.add(divergence);
-    if (depth == 0) return;
-    for (char c : shortTextAlphabet) {
-      text.push_back(c);
-      self(self, depth - 1);
-      text.pop_back();
-    }
-  };
-  for (const char* prefix : {"", "&", "&H", "&O", "1", "-", "1E", "."}) {
-    text = prefix;
-    visit(visit, 3);
   }
   EXPECT_EQ(divergences.count(), 0u) << divergences.report(cases);
 }
