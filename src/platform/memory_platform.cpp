@@ -15,7 +15,7 @@ const std::vector<std::uint8_t>& emptyBytes() {
 
 }  // namespace
 
-MemoryPlatform::MemoryPlatform() { setCurrentDirectory(std::nullopt, "work"); }
+MemoryPlatform::MemoryPlatform() { setCurrentDirectory(std::nullopt, "radio"); }
 
 std::string MemoryPlatform::key(const std::string& name) const {
   if (!caseInsensitive_) return name;

@@ -25,8 +25,8 @@ struct MemoryFileFlags {
 // can be made to fail. Names are compared byte for byte (case-sensitive)
 // unless setCaseInsensitive(true) is called.
 //
-// Defaults: no drive, separator '/', current directory "work" (so names
-// resolve to "/work/NAME"), the directory "/work" exists, no capacity limit,
+// Defaults: no drive, separator '/', current directory "radio" (so names
+// resolve to "/radio/NAME"), the directory "/radio" exists, no capacity limit,
 // neither standard stream is the console, read chunks of at most 512 bytes.
 class MemoryPlatform final : public Platform {
  public:

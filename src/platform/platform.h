@@ -76,8 +76,8 @@ class Platform {
   // The current drive letter, upper case; none where names have no drives.
   virtual std::optional<char> currentDrive() = 0;
   // The current directory of the drive (none: the only root), without the
-  // leading separator: "" for the root, "WORK" for C:\WORK, "home/ann" for
-  // /home/ann.
+  // leading separator: "" for the root, "WORK" for C:\WORK, "srv/radio" for
+  // /srv/radio.
   virtual Outcome<std::string> currentDirectory(std::optional<char> drive) = 0;
   // The separator the full names use: '/' or '\\'.
   virtual char separator() const = 0;

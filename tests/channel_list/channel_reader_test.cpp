@@ -196,7 +196,7 @@ class EndlessLinePlatform final : public platform::Platform {
   }
   Failure close(platform::FileHandle) override { return Failure::none; }
   std::optional<char> currentDrive() override { return std::nullopt; }
-  platform::Outcome<std::string> currentDirectory(std::optional<char>) override { return {"work", Failure::none}; }
+  platform::Outcome<std::string> currentDirectory(std::optional<char>) override { return {"radio", Failure::none}; }
   char separator() const override { return '/'; }
   bool isConsole(platform::StandardStream) override { return false; }
   void writeOutput(platform::ConstBytes) override {}

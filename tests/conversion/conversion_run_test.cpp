@@ -20,9 +20,9 @@ namespace {
 using platform::MemoryPlatform;
 using Bytes = std::vector<std::uint8_t>;
 
-const std::string rxName = "/work/KOVETARX.BIN";
-const std::string txName = "/work/KOVETATX.BIN";
-const std::string listName = "/work/KOVETA.CHN";
+const std::string rxName = "/radio/KOVETARX.BIN";
+const std::string txName = "/radio/KOVETATX.BIN";
+const std::string listName = "/radio/KOVETA.CHN";
 
 struct Outcome {
   std::optional<RunError> error;

@@ -42,14 +42,14 @@ class ProgramEnd : public ::testing::Test {
     platform.setConsole(StandardStream::input, true);
     platform.setConsole(StandardStream::output, true);
   }
-  MemoryPlatform platform;  // current directory /work; names are upper-cased
+  MemoryPlatform platform;  // current directory /radio; names are upper-cased
 };
 
 TEST_F(ProgramEnd, MissingChannelListEndsWithStatus53) {
   EXPECT_EQ(runProgram(platform), 53);
   EXPECT_EQ(platform.outputText(), reportLine("File not found", conversion::site::openChannelList));
-  EXPECT_TRUE(platform.exists("/work/KOVETARX.BIN"));
-  EXPECT_TRUE(platform.exists("/work/KOVETATX.BIN"));
+  EXPECT_TRUE(platform.exists("/radio/KOVETARX.BIN"));
+  EXPECT_TRUE(platform.exists("/radio/KOVETATX.BIN"));
   EXPECT_EQ(platform.openHandleCount(), 0u);
   EXPECT_TRUE(platform.consoleEvents().empty());
 }
@@ -71,7 +71,7 @@ TEST_F(ProgramEnd, No87ValueComesBeforeAllOtherOutput) {
 }
 
 TEST_F(ProgramEnd, FullDiskEndsWithStatus61AndClosesEverything) {
-  platform.addFile("/work/KOVETA.CHN", channelLine);
+  platform.addFile("/radio/KOVETA.CHN", channelLine);
   // Room for the channel list and the first 5 bytes of the receive image.
   // Value k goes to bytes k and k + 1, so values 1 to 4 fit and the fifth
   // runs short.
@@ -87,7 +87,7 @@ TEST_F(ProgramEnd, FullDiskEndsWithStatus61AndClosesEverything) {
 
 TEST_F(ProgramEnd, CompleteRunEndsWithStatus0AndNoPrompt) {
   atConsole();
-  platform.addFile("/work/KOVETA.CHN", channelLine);
+  platform.addFile("/radio/KOVETA.CHN", channelLine);
   EXPECT_EQ(runProgram(platform), 0);
   const std::string out = platform.outputText();
   EXPECT_TRUE(endsWith(out, "\r\n 8 \r\n")) << out;

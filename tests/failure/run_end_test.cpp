@@ -168,9 +168,9 @@ TEST_F(RunEnd, AFailedRunEndsWithItsErrorNumber) {
 }
 
 TEST_F(RunEnd, ErrorStopClosesEveryOpenFile) {
-  openFile(1, "/work/kovetarx.bin");
-  openFile(2, "/work/kovetatx.bin");
-  openFile(3, "/work/koveta.chn");
+  openFile(1, "/radio/kovetarx.bin");
+  openFile(2, "/radio/kovetatx.bin");
+  openFile(3, "/radio/koveta.chn");
   ASSERT_EQ(platform.openHandleCount(), 3u);
   endAfterRunError(platform, probe(), table, RunError(error::diskFull, CallSite{0x00C0}));
   EXPECT_TRUE(table.empty());
@@ -182,8 +182,8 @@ TEST_F(RunEnd, ErrorStopClosesEveryOpenFile) {
 // the other files are still closed and the first error sets the status.
 TEST_F(RunEnd, FailingCloseDuringTheErrorStopIsIgnored) {
   interactive(true, true);
-  openFile(1, "/work/kovetarx.bin");
-  openFile(2, "/work/kovetatx.bin");
+  openFile(1, "/radio/kovetarx.bin");
+  openFile(2, "/radio/kovetatx.bin");
   platform.injectFailure(Op::close, 1, Failure::sharingViolation);
   platform.injectFailure(Op::close, 2, Failure::other);
   const int status =
@@ -203,7 +203,7 @@ TEST_F(RunEnd, NormalEndWritesNothingAndEndsWithZero) {
 }
 
 TEST_F(RunEnd, NormalEndClosesWhatIsStillOpen) {
-  openFile(1, "/work/kovetarx.bin");
+  openFile(1, "/radio/kovetarx.bin");
   EXPECT_EQ(normalEnd(platform, probe(), table), 0);
   EXPECT_TRUE(table.empty());
   EXPECT_EQ(platform.openHandleCount(), 0u);
@@ -214,7 +214,7 @@ TEST_F(RunEnd, NormalEndClosesWhatIsStillOpen) {
 // prompted for, and not ended with status 0.
 TEST_F(RunEnd, NormalEndWithAFailingCloseEndsAsAFailedRun) {
   interactive(true, true);
-  openFile(1, "/work/kovetarx.bin");
+  openFile(1, "/radio/kovetarx.bin");
   platform.injectFailure(Op::close, 1, Failure::other);
   const int status = normalEnd(platform, probe(), table);
   EXPECT_EQ(platform.outputText(),

@@ -62,8 +62,8 @@ TEST(ResolveFileName, DosStyleDrivePrefixAndLeadingSeparators) {
 
 TEST(ResolveFileName, PosixStyleAbsoluteCurrentDirectory) {
   MemoryPlatform os;
-  os.setCurrentDirectory("home/ann/radio");
-  EXPECT_EQ(resolveFileName(os, "kovetarx.bin", site), "/home/ann/radio/KOVETARX.BIN");
+  os.setCurrentDirectory("srv/koveta/radio");
+  EXPECT_EQ(resolveFileName(os, "kovetarx.bin", site), "/srv/koveta/radio/KOVETARX.BIN");
   os.setCurrentDirectory("");
   EXPECT_EQ(resolveFileName(os, "kovetarx.bin", site), "/KOVETARX.BIN");
   EXPECT_EQ(resolveFileName(os, "/tmp/x.bin", site), "/TMP/X.BIN");
@@ -125,8 +125,8 @@ TEST(ResolveFileName, CharacterDevicesAreNotFiles) {
     EXPECT_EQ(resolveError(os, name), error::badFileName);
   }
   // Other shapes are ordinary names.
-  EXPECT_EQ(resolveFileName(os, "LPT4.bin", site), "/work/LPT4.BIN");
-  EXPECT_EQ(resolveFileName(os, "COM1", site), "/work/COM1");
+  EXPECT_EQ(resolveFileName(os, "LPT4.bin", site), "/radio/LPT4.BIN");
+  EXPECT_EQ(resolveFileName(os, "COM1", site), "/radio/COM1");
 }
 
 TEST(ResolveFileName, FullNameOfAtMost129Characters) {

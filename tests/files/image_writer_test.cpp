@@ -19,8 +19,8 @@ using Bytes = std::vector<std::uint8_t>;
 using Record = std::array<Integer, 8>;
 
 constexpr CallSite site{0x00A7};
-const std::string rxName = "/work/KOVETARX.BIN";
-const std::string txName = "/work/KOVETATX.BIN";
+const std::string rxName = "/radio/KOVETARX.BIN";
+const std::string txName = "/radio/KOVETATX.BIN";
 
 std::optional<int> errorOf(const std::function<void()>& step) {
   try {
@@ -156,10 +156,10 @@ TEST_F(ImageWriterTest, PositionBelowOneIsBadRecordNumber) {
 
 TEST_F(ImageWriterTest, NumberNotOpenOrOpenForInput) {
   EXPECT_EQ(writeError(1, 1), error::badFileNameOrNumber);
-  os.addFile("/work/KOVETA.CHN", "abc");
+  os.addFile("/radio/KOVETA.CHN", "abc");
   openFile(table, "koveta.chn", 3, FileMode::input, site);
   EXPECT_EQ(writeError(3, 1), error::badFileMode);
-  EXPECT_EQ(os.fileText("/work/KOVETA.CHN"), "abc");
+  EXPECT_EQ(os.fileText("/radio/KOVETA.CHN"), "abc");
   EXPECT_EQ(os.calls(Op::writeAt), 0u);
 }
 
@@ -249,7 +249,7 @@ TEST_F(ImageWriterTest, DiskFullInTheMiddleOfARecord) {
 }
 
 TEST_F(ImageWriterTest, CloseAllClosesEveryFile) {
-  os.addFile("/work/KOVETA.CHN", "");
+  os.addFile("/radio/KOVETA.CHN", "");
   openImage(table, "kovetarx.bin", 1, site);
   openImage(table, "kovetatx.bin", 2, site);
   openFile(table, "koveta.chn", 3, FileMode::input, site);

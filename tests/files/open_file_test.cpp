@@ -16,8 +16,8 @@ using platform::MemoryPlatform;
 using Op = MemoryPlatform::Operation;
 
 constexpr CallSite site{0x0042};
-const std::string rxName = "/work/KOVETARX.BIN";
-const std::string listName = "/work/KOVETA.CHN";
+const std::string rxName = "/radio/KOVETARX.BIN";
+const std::string listName = "/radio/KOVETA.CHN";
 
 std::optional<int> errorOf(const std::function<void()>& step) {
   try {
@@ -213,7 +213,7 @@ TEST_F(OpenFileTest, NumberInUseIsAlreadyOpen) {
   EXPECT_EQ(openImageError("kovetatx.bin", 1), error::fileAlreadyOpen);
   EXPECT_EQ(openInputError("koveta.chn", 1), error::fileAlreadyOpen);
   EXPECT_EQ(os.calls(Op::openExisting), 0u);
-  EXPECT_FALSE(os.exists("/work/KOVETATX.BIN"));
+  EXPECT_FALSE(os.exists("/radio/KOVETATX.BIN"));
   EXPECT_EQ(table.size(), 1u);
 }
 

@@ -14,8 +14,8 @@ using ByteVector = std::vector<std::uint8_t>;
 
 TEST(MemoryPlatform, ReadHonoursTheChunkAndTheRequest) {
   MemoryPlatform os;
-  os.addFile("/work/F", std::string(1300, 'a'));
-  Outcome<FileHandle> opened = os.openExisting("/work/F", Access::readOnly);
+  os.addFile("/radio/F", std::string(1300, 'a'));
+  Outcome<FileHandle> opened = os.openExisting("/radio/F", Access::readOnly);
   ASSERT_TRUE(opened.ok());
   std::vector<std::uint8_t> big(2048);
   EXPECT_EQ(os.read(opened.value, big).value, 512u);
@@ -32,17 +32,17 @@ TEST(MemoryPlatform, ReadHonoursTheChunkAndTheRequest) {
 
 TEST(MemoryPlatform, OpenFailuresByTheStateOfTheName) {
   MemoryPlatform os;
-  os.addFile("/work/RO", "", {.readOnly = true});
-  os.addFile("/work/HELD", "", {.heldByOther = true});
-  os.addDirectory("/work/DIR");
-  EXPECT_EQ(os.openExisting("/work/NONE", Access::readOnly).failure, Failure::fileNotFound);
+  os.addFile("/radio/RO", "", {.readOnly = true});
+  os.addFile("/radio/HELD", "", {.heldByOther = true});
+  os.addDirectory("/radio/DIR");
+  EXPECT_EQ(os.openExisting("/radio/NONE", Access::readOnly).failure, Failure::fileNotFound);
   EXPECT_EQ(os.openExisting("/none/X", Access::readOnly).failure, Failure::pathNotFound);
-  EXPECT_EQ(os.openExisting("/work/RO/X", Access::readOnly).failure, Failure::pathNotFound);
-  EXPECT_EQ(os.openExisting("/work/DIR", Access::readOnly).failure, Failure::isDirectory);
-  EXPECT_EQ(os.openExisting("/work/HELD", Access::readOnly).failure, Failure::sharingViolation);
-  EXPECT_EQ(os.openExisting("/work/RO", Access::readWrite).failure, Failure::accessDenied);
-  EXPECT_EQ(os.openExisting("/work/RO", Access::writeOnly).failure, Failure::accessDenied);
-  EXPECT_TRUE(os.openExisting("/work/RO", Access::readOnly).ok());
+  EXPECT_EQ(os.openExisting("/radio/RO/X", Access::readOnly).failure, Failure::pathNotFound);
+  EXPECT_EQ(os.openExisting("/radio/DIR", Access::readOnly).failure, Failure::isDirectory);
+  EXPECT_EQ(os.openExisting("/radio/HELD", Access::readOnly).failure, Failure::sharingViolation);
+  EXPECT_EQ(os.openExisting("/radio/RO", Access::readWrite).failure, Failure::accessDenied);
+  EXPECT_EQ(os.openExisting("/radio/RO", Access::writeOnly).failure, Failure::accessDenied);
+  EXPECT_TRUE(os.openExisting("/radio/RO", Access::readOnly).ok());
   EXPECT_TRUE(os.openExisting("/ROOTFILE", Access::readOnly).failure == Failure::fileNotFound);
 }
 
@@ -63,33 +63,33 @@ TEST(MemoryPlatform, DosStyleNamesAndDrives) {
 
 TEST(MemoryPlatform, NamesAreCaseSensitiveUnlessAskedOtherwise) {
   MemoryPlatform os;
-  os.addFile("/work/koveta.chn", "x");
-  EXPECT_FALSE(os.openExisting("/work/KOVETA.CHN", Access::readOnly).ok());
+  os.addFile("/radio/koveta.chn", "x");
+  EXPECT_FALSE(os.openExisting("/radio/KOVETA.CHN", Access::readOnly).ok());
   MemoryPlatform folding;
   folding.setCaseInsensitive(true);
-  folding.addFile("/work/koveta.chn", "x");
-  EXPECT_TRUE(folding.openExisting("/WORK/KOVETA.CHN", Access::readOnly).ok());
-  EXPECT_TRUE(folding.exists("/Work/Koveta.Chn"));
+  folding.addFile("/radio/koveta.chn", "x");
+  EXPECT_TRUE(folding.openExisting("/RADIO/KOVETA.CHN", Access::readOnly).ok());
+  EXPECT_TRUE(folding.exists("/Radio/Koveta.Chn"));
 }
 
 TEST(MemoryPlatform, CreateKeepsAnExistingFile) {
   MemoryPlatform os;
-  os.addFile("/work/F", "keep");
-  EXPECT_EQ(os.createFile("/work/F"), Failure::none);
-  EXPECT_EQ(os.fileText("/work/F"), "keep");
-  EXPECT_EQ(os.createFile("/work/G"), Failure::none);
-  EXPECT_TRUE(os.exists("/work/G"));
+  os.addFile("/radio/F", "keep");
+  EXPECT_EQ(os.createFile("/radio/F"), Failure::none);
+  EXPECT_EQ(os.fileText("/radio/F"), "keep");
+  EXPECT_EQ(os.createFile("/radio/G"), Failure::none);
+  EXPECT_TRUE(os.exists("/radio/G"));
   EXPECT_EQ(os.openHandleCount(), 0u);
 }
 
 TEST(MemoryPlatform, FileRemovedUnderAnOpenHandle) {
   MemoryPlatform os;
-  os.addFile("/work/F", "abc");
-  FileHandle handle = os.openExisting("/work/F", Access::readWrite).value;
-  os.addFile("/work/F", "replaced");  // the same file, new content
+  os.addFile("/radio/F", "abc");
+  FileHandle handle = os.openExisting("/radio/F", Access::readWrite).value;
+  os.addFile("/radio/F", "replaced");  // the same file, new content
   std::array<std::uint8_t, 16> buffer{};
   EXPECT_EQ(os.read(handle, buffer).value, 8u);
-  os.removeFile("/work/F");
+  os.removeFile("/radio/F");
   EXPECT_EQ(os.read(handle, buffer).failure, Failure::other);
   EXPECT_EQ(os.writeAt(handle, 0, ByteVector{1, 2}).failure, Failure::other);
   EXPECT_EQ(os.close(handle), Failure::none);
@@ -98,11 +98,11 @@ TEST(MemoryPlatform, FileRemovedUnderAnOpenHandle) {
 
 TEST(MemoryPlatform, CapacityMakesWritesShort) {
   MemoryPlatform os;
-  os.addFile("/work/A", "1234");
-  os.addFile("/work/B", "");
+  os.addFile("/radio/A", "1234");
+  os.addFile("/radio/B", "");
   os.setCapacity(7);
-  FileHandle b = os.openExisting("/work/B", Access::readWrite).value;
-  FileHandle a = os.openExisting("/work/A", Access::readWrite).value;
+  FileHandle b = os.openExisting("/radio/B", Access::readWrite).value;
+  FileHandle a = os.openExisting("/radio/A", Access::readWrite).value;
   const ByteVector word = {0xAA, 0xBB};
   EXPECT_EQ(os.writeAt(b, 0, word).value, 2u);
   EXPECT_EQ(os.writeAt(a, 0, word).value, 2u);  // over existing bytes: no room needed
@@ -111,22 +111,22 @@ TEST(MemoryPlatform, CapacityMakesWritesShort) {
   EXPECT_EQ(os.writeAt(b, 0, word).value, 2u);
   EXPECT_EQ(os.writeAt(b, 3, word).value, 0u);
   EXPECT_EQ(os.storedBytes(), 7u);
-  EXPECT_EQ(os.fileBytes("/work/B"), (ByteVector{0xAA, 0xBB, 0xAA}));
-  EXPECT_EQ(os.fileBytes("/work/A"), (ByteVector{0xAA, 0xBB, '3', '4'}));
+  EXPECT_EQ(os.fileBytes("/radio/B"), (ByteVector{0xAA, 0xBB, 0xAA}));
+  EXPECT_EQ(os.fileBytes("/radio/A"), (ByteVector{0xAA, 0xBB, '3', '4'}));
   // A write beyond the end fills the gap with zeros, and the gap takes room.
   os.setCapacity(std::nullopt);
   EXPECT_EQ(os.writeAt(b, 5, word).value, 2u);
-  EXPECT_EQ(os.fileBytes("/work/B"), (ByteVector{0xAA, 0xBB, 0xAA, 0, 0, 0xAA, 0xBB}));
+  EXPECT_EQ(os.fileBytes("/radio/B"), (ByteVector{0xAA, 0xBB, 0xAA, 0, 0, 0xAA, 0xBB}));
 }
 
 TEST(MemoryPlatform, InjectedFailuresHitTheNthCall) {
   MemoryPlatform os;
-  os.addFile("/work/F", "abc");
+  os.addFile("/radio/F", "abc");
   os.injectFailure(Op::openExisting, 2, Failure::sharingViolation);
   os.injectFailure(Op::writeAt, 3, Failure::deviceFault, true);
-  EXPECT_TRUE(os.openExisting("/work/F", Access::readWrite).ok());
-  EXPECT_EQ(os.openExisting("/work/F", Access::readWrite).failure, Failure::sharingViolation);
-  FileHandle handle = os.openExisting("/work/F", Access::readWrite).value;
+  EXPECT_TRUE(os.openExisting("/radio/F", Access::readWrite).ok());
+  EXPECT_EQ(os.openExisting("/radio/F", Access::readWrite).failure, Failure::sharingViolation);
+  FileHandle handle = os.openExisting("/radio/F", Access::readWrite).value;
   const ByteVector word = {1, 2};
   EXPECT_TRUE(os.writeAt(handle, 0, word).ok());
   EXPECT_TRUE(os.writeAt(handle, 0, word).ok());
@@ -141,7 +141,7 @@ TEST(MemoryPlatform, InjectedFailuresHitTheNthCall) {
   EXPECT_EQ(os.openHandleCount(), 1u);  // a failed close releases the handle all the same
   os.injectFailure(Op::currentDirectory, 1, Failure::deviceError);
   EXPECT_EQ(os.currentDirectory(std::nullopt).failure, Failure::deviceError);
-  EXPECT_EQ(os.currentDirectory(std::nullopt).value, "work");
+  EXPECT_EQ(os.currentDirectory(std::nullopt).value, "radio");
 }
 
 TEST(MemoryPlatform, ConsoleOutputEventsAndEnvironment) {

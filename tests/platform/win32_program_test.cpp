@@ -62,7 +62,7 @@ TEST_F(Win32Program, ListingAndImagesAreTheBytesOfEveryPlatform) {
   EXPECT_EQ(status, 0);
 
   MemoryPlatform reference;
-  reference.addFile("/work/KOVETA.CHN", std::string_view(twoLines));
+  reference.addFile("/radio/KOVETA.CHN", std::string_view(twoLines));
   EXPECT_EQ(runProgram(reference), 0);
   EXPECT_EQ(listing, reference.outputText());
 
@@ -76,7 +76,7 @@ TEST_F(Win32Program, ListingAndImagesAreTheBytesOfEveryPlatform) {
 
   EXPECT_EQ(readFile(dir / L"KOVETARX.BIN"), receiveImage);
   EXPECT_EQ(readFile(dir / L"KOVETATX.BIN"), transmitImage);
-  EXPECT_EQ(readFile(dir / L"KOVETARX.BIN"), bytesOf(reference.fileBytes("/work/KOVETARX.BIN")));
+  EXPECT_EQ(readFile(dir / L"KOVETARX.BIN"), bytesOf(reference.fileBytes("/radio/KOVETARX.BIN")));
 }
 
 // With C:\WORK current the three names are C:\WORK\KOVETARX.BIN,
