@@ -18,6 +18,17 @@ program_command=$(printf '%q ' "$@" "$koveta")
 
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 
+# Under wine the console reads the terminal only once the program asks for
+# input, so keys typed before the program starts cannot be told from keys
+# typed at the prompt, and Ctrl-C becomes wine's own console event: those
+# two checks are for a real terminal driver.
+under_wine=0
+[[ "$*" == *wine* ]] && under_wine=1
+if ((under_wine)) && [ "$case_name" = interrupt ]; then
+  echo "Ctrl-C under wine is wine's console event: skipped"
+  exit 77
+fi
+
 work=$(mktemp -d)
 socket="$work/tmux.sock"
 tmx() { tmux -S "$socket" -f /dev/null "$@"; }
@@ -78,7 +89,7 @@ export TERM=${TERM:-xterm}
 [ "$TERM" = dumb ] && export TERM=xterm
 tmx new-session -d -s run -x 100 -y 30 "sh $work/pane.sh" || fail "tmux did not start"
 
-if [ "$case_name" = prompt ]; then
+if [ "$case_name" = prompt ] && ((!under_wine)); then
   # Keys typed before the program starts wait in the terminal's line buffer
   # (and are echoed by it); the prompt must discard them.
   tmx send-keys -t run -l 'abc'
