@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "error_of.h"
 #include "files/file_table.h"
 #include "platform/memory_platform.h"
 
@@ -23,13 +24,7 @@ const std::string rxName = "/radio/KOVETARX.BIN";
 const std::string txName = "/radio/KOVETATX.BIN";
 
 std::optional<int> errorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const RunError& stop) {
-    EXPECT_EQ(stop.site(), site);
-    return stop.number();
-  }
-  return std::nullopt;
+  return testing::errorOf(step, site);
 }
 
 // The nine writes the conversion run makes for record k of an image.

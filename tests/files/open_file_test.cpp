@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "error_of.h"
 #include "files/file_table.h"
 #include "platform/memory_platform.h"
 
@@ -20,13 +21,7 @@ const std::string rxName = "/radio/KOVETARX.BIN";
 const std::string listName = "/radio/KOVETA.CHN";
 
 std::optional<int> errorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const RunError& stop) {
-    EXPECT_EQ(stop.site(), site);
-    return stop.number();
-  }
-  return std::nullopt;
+  return testing::errorOf(step, site);
 }
 
 class OpenFileTest : public ::testing::Test {

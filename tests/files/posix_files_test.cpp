@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "error_of.h"
 #include "files/file_table.h"
 #include "platform/posix_platform.h"
 #include "platform/temp_directory.h"
@@ -25,14 +26,7 @@ using koveta::testing::TempDirectory;
 
 constexpr CallSite site{0x0101};
 
-std::optional<int> errorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const RunError& stop) {
-    return stop.number();
-  }
-  return std::nullopt;
-}
+using testing::errorOf;
 
 // Runs the step in a forked child and gives its exit status: the run-time
 // error number, 0 when none was raised, or what the step exits with itself.
