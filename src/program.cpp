@@ -6,18 +6,48 @@
 #include "files/file_table.h"
 #include "listing/console_writer.h"
 
+#if !KOVETA_RUN_ERROR_UNWINDS
+#include <cstdlib>
+#endif
+
 namespace koveta {
+#if !KOVETA_RUN_ERROR_UNWINDS
+namespace {
+
+struct RunInProgress {
+  platform::Platform& platform;
+  const failure::ConsoleProbe& probe;
+  files::FileTable& table;
+};
+
+// The error stop of a build that cannot unwind: the same end as the catch
+// below, then the process ends at once with the exit status. The files are
+// closed by then and the output is written unbuffered, so nothing is lost.
+void stopRun(void* context, const RunError& error) {
+  const auto& run = *static_cast<const RunInProgress*>(context);
+  std::_Exit(failure::endAfterRunError(run.platform, run.probe, run.table, error));
+}
+
+}  // namespace
+#endif
 
 int runProgram(platform::Platform& platform) {
   const failure::ConsoleProbe probe = failure::startUp(platform);
   files::FileTable table(platform);
   listing::ConsoleWriter writer(platform, probe.outputRedirected);
+#if KOVETA_RUN_ERROR_UNWINDS
   try {
     conversion::runConversion(table, writer);
   } catch (const RunError& error) {
     return failure::endAfterRunError(platform, probe, table, error);
   }
   return failure::normalEnd(platform, probe, table);
+#else
+  RunInProgress run{platform, probe, table};
+  const RunErrorStopScope stop(stopRun, &run);
+  conversion::runConversion(table, writer);
+  return failure::normalEnd(platform, probe, table);
+#endif
 }
 
 }  // namespace koveta

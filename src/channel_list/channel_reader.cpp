@@ -2,17 +2,39 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
+
+#include "channel_list/detail/byte_source.h"
+#include "files/file_open.h"
 
 namespace koveta::channel_list {
 
 namespace {
 
-constexpr std::uint8_t nul = 0;
-constexpr std::uint8_t lineFeed = 10;
-constexpr std::uint8_t carriageReturn = 13;
-constexpr std::uint8_t endOfDataMark = 26;  // Ctrl-Z
+using detail::fillBuffer;
+
+// What the line reader does with a byte.
+enum class ByteKind : std::uint8_t { ordinary, nul, lineFeed, carriageReturn, endOfDataMark };
+
+constexpr std::array<ByteKind, 256> byteKinds = [] {
+  std::array<ByteKind, 256> kinds{};
+  kinds[0] = ByteKind::nul;
+  kinds[10] = ByteKind::lineFeed;
+  kinds[13] = ByteKind::carriageReturn;
+  kinds[detail::endOfDataMark] = ByteKind::endOfDataMark;
+  return kinds;
+}();
+
+// The end of the run of ordinary bytes that starts at from.
+const std::uint8_t* ordinaryRunEnd(const std::uint8_t* from, const std::uint8_t* to) {
+  while (from != to && byteKinds[*from] == ByteKind::ordinary) {
+    ++from;
+  }
+  return from;
+}
 
 // The input entry under the number: 52 when none is open, 54 when it is an
 // image (binary mode).
@@ -27,13 +49,6 @@ files::OpenFile& inputEntry(files::FileTable& table, Integer fileNumber, CallSit
   return *file;
 }
 
-std::uint8_t readErrorNumber(platform::Failure failure) {
-  if (failure == platform::Failure::sharingViolation) {
-    return error::permissionDenied;
-  }
-  return files::deviceErrorNumber(failure).value_or(error::pathFileAccessError);
-}
-
 // A line gathered in pieces of 255 characters, joined as they fill. The line
 // may not reach 32767 characters: the character that would make it that long
 // is error 5, so a line without end never holds more than that in memory.
@@ -41,15 +56,23 @@ class LineBuilder {
  public:
   explicit LineBuilder(CallSite site) : site_(site) {}
 
-  void append(std::uint8_t byte) {
-    if (line_.size() + count_ + 1 >= maxTextLength) {
+  void append(const std::uint8_t* bytes, std::size_t count) {
+    if (line_.size() + count_ + count >= maxTextLength) {
       raiseRunError(error::illegalFunctionCall, site_);
     }
-    piece_[count_++] = static_cast<char>(byte);
-    if (count_ == piece_.size()) {
-      flush();
+    while (count > 0) {
+      const std::size_t taken = std::min(count, piece_.size() - count_);
+      std::memcpy(piece_.data() + count_, bytes, taken);
+      count_ += taken;
+      bytes += taken;
+      count -= taken;
+      if (count_ == piece_.size()) {
+        flush();
+      }
     }
   }
+
+  void append(std::uint8_t byte) { append(&byte, 1); }
 
   Text take() {
     flush();
@@ -68,96 +91,79 @@ class LineBuilder {
   std::size_t count_ = 0;
 };
 
+// Where the line reader stands.
+enum class Place : std::uint8_t {
+  lineStart,            // nothing taken yet: the end of data here is error 62
+  inLine,               // a CR ends the line
+  afterLineFeed,        // behind a LF of the line: a CR here is an ordinary character
+  afterCarriageReturn,  // behind the line-ending CR: a LF here belongs to it
+};
+
 }  // namespace
 
 void openChannelList(files::FileTable& table, const Text& name, Integer fileNumber, CallSite site) {
   files::openFile(table, name, fileNumber, files::FileMode::input, site);
 }
 
-std::optional<std::uint8_t> nextByte(platform::Platform& platform, files::OpenFile& file,
-                                     CallSite site) {
-  files::InputChannel& channel = *file.input;
-  if (!channel.mayHaveData) {
-    return std::nullopt;
-  }
-  if (channel.readIndex == channel.fillCount) {
-    const platform::Outcome<std::size_t> got = platform.read(file.osHandle, channel.inputBuffer);
-    if (!got.ok()) {
-      raiseRunError(readErrorNumber(got.failure), site);
-    }
-    if (got.value == 0) {
-      channel.mayHaveData = false;
-      return std::nullopt;
-    }
-    channel.fillCount = std::min(got.value, channel.inputBuffer.size());
-    channel.readIndex = 0;
-  }
-  const std::uint8_t byte = channel.inputBuffer[channel.readIndex++];
-  if (byte == endOfDataMark) {
-    // The mark stays unread; nothing behind it is ever read.
-    --channel.readIndex;
-    channel.mayHaveData = false;
-    return std::nullopt;
-  }
-  return byte;
-}
-
-void putBackByte(files::InputChannel& channel) { --channel.readIndex; }
-
 Integer atEndOfData(files::FileTable& table, Integer fileNumber, CallSite site) {
   files::OpenFile& file = inputEntry(table, fileNumber, site);
   if (!file.input->mayHaveData) {
     return -1;
   }
-  if (!nextByte(table.platform(), file, site)) {
+  if (!detail::nextByte(table.platform(), file, site)) {
     return -1;
   }
-  putBackByte(*file.input);
+  detail::putBackByte(*file.input);
   return 0;
 }
 
+// One loop over the buffer: each pass looks at the byte at readIndex (after
+// a refill when the buffer is used up) and takes it, or leaves it for the
+// next line; runs of ordinary characters are taken in one step. A byte left
+// in place behind the line-ending CR is the one-byte put-back: it is still
+// in the buffer and begins the next line.
 Text readChannelLine(files::FileTable& table, Integer fileNumber, CallSite site) {
   files::OpenFile& file = inputEntry(table, fileNumber, site);
+  files::InputChannel& channel = *file.input;
   platform::Platform& platform = table.platform();
-  auto next = [&] { return nextByte(platform, file, site); };
-
-  std::optional<std::uint8_t> b = next();
-  if (!b) {
-    raiseRunError(error::inputPastEndOfFile, site);
-  }
   LineBuilder line(site);
-  // Each pass handles b and fetches the next byte; a CR ends the line.
-  while (*b != carriageReturn) {
-    if (*b == lineFeed) {
-      // A LF, and a CR right behind a run of LFs, are ordinary characters.
-      while (*b == lineFeed) {
-        line.append(lineFeed);
-        b = next();
-        if (!b) {
-          return line.take();
-        }
-      }
-      if (*b == carriageReturn) {
-        line.append(carriageReturn);
-        b = next();
-        if (!b) {
-          return line.take();
-        }
-        continue;
-      }
+  Place place = Place::lineStart;
+  while (fillBuffer(platform, file, site)) {
+    const std::uint8_t* const at = channel.inputBuffer.data() + channel.readIndex;
+    const ByteKind kind = byteKinds[*at];
+    if (kind == ByteKind::endOfDataMark) {
+      detail::stopAtEndOfDataMark(channel);
+      break;
     }
-    if (*b != nul) {
-      line.append(*b);
-    }
-    b = next();
-    if (!b) {
+    if (place == Place::afterCarriageReturn) {
+      if (kind == ByteKind::lineFeed) {
+        ++channel.readIndex;
+      }
       return line.take();
     }
+    if (kind == ByteKind::ordinary) {
+      const std::uint8_t* const end = channel.inputBuffer.data() + channel.fillCount;
+      const std::uint8_t* const runEnd = ordinaryRunEnd(at, end);
+      line.append(at, static_cast<std::size_t>(runEnd - at));
+      channel.readIndex += static_cast<std::size_t>(runEnd - at);
+      place = Place::inLine;
+      continue;
+    }
+    ++channel.readIndex;
+    if (kind == ByteKind::lineFeed) {
+      line.append(*at);
+      place = Place::afterLineFeed;
+    } else if (kind == ByteKind::carriageReturn && place == Place::afterLineFeed) {
+      line.append(*at);
+      place = Place::inLine;
+    } else if (kind == ByteKind::carriageReturn) {
+      place = Place::afterCarriageReturn;
+    } else {
+      place = Place::inLine;  // a NUL is dropped
+    }
   }
-  // The line-ending CR: a LF right behind it belongs to it; any other byte
-  // begins the next line.
-  if (const std::optional<std::uint8_t> after = next(); after && *after != lineFeed) {
-    putBackByte(*file.input);
+  if (place == Place::lineStart) {
+    raiseRunError(error::inputPastEndOfFile, site);
   }
   return line.take();
 }

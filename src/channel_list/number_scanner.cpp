@@ -1,8 +1,10 @@
 #include "channel_list/number_scanner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
+#include "base/ascii.h"
 #include "numeric/extended.h"
 #include "numeric/powers_of_ten.h"
 
@@ -10,12 +12,13 @@ namespace koveta::channel_list {
 
 namespace {
 
-constexpr char toUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool isSign(char c) { return c == '+' || c == '-'; }
 
 // Blanks a decimal number ignores wherever they stand.
-constexpr bool isIgnoredInDecimal(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool isIgnoredInDecimal(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 // Blanks skipped before any number; CR is not among them.
 constexpr bool isLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
@@ -23,7 +26,7 @@ bool isDigitOf(NumberKind kind, char c) {
   if (kind == NumberKind::octal) {
     return c >= '0' && c <= '7';
   }
-  const char upper = toUpper(c);
+  const char upper = asciiUpper(c);
   return isDecimalDigit(c) || (upper >= 'A' && upper <= 'F');
 }
 
@@ -41,7 +44,7 @@ void parseDecimal(std::string_view window, std::size_t begin, NumberSyntax& synt
     if (i == window.size()) {
       return std::nullopt;
     }
-    return toUpper(window[i]);
+    return asciiUpper(window[i]);
   };
 
   std::optional<char> c = peek();
@@ -90,8 +93,8 @@ void parseDecimal(std::string_view window, std::size_t begin, NumberSyntax& synt
 
   c = peek();
   syntax.stop = begin + i;
-  const bool onlySign = syntax.hasSign && syntax.digits.empty() && !syntax.hasPoint &&
-                        !syntax.hasExponentLetter;
+  const bool onlySign =
+      syntax.hasSign && syntax.digits.empty() && !syntax.hasPoint && !syntax.hasExponentLetter;
   if (!onlySign && c) {
     syntax.suffix = window[i];
   }
@@ -182,8 +185,8 @@ Double decimalValue(const NumberSyntax& syntax, CallSite site) {
   const std::int64_t p = place < before ? before - place : -(place - before);
   const std::int64_t x =
       syntax.exponentNegative ? -std::int64_t{syntax.exponentMagnitude} : syntax.exponentMagnitude;
-  const std::int64_t scale = std::clamp<std::int64_t>(x + p - significantDigits, smallestScale,
-                                                      largestScale);
+  const std::int64_t scale =
+      std::clamp<std::int64_t>(x + p - significantDigits, smallestScale, largestScale);
 
   // r = M × T(d0) × T(8·d1) × T(64·d2), each product rounded to 64 bits.
   numeric::Extended r = numeric::Extended::fromUnsigned(m);
@@ -217,9 +220,10 @@ std::uint64_t radixValue(const NumberSyntax& syntax) {
   const std::uint64_t base = syntax.kind == NumberKind::octal ? 8 : 16;
   std::uint64_t n = 0;
   for (const char c : syntax.digits) {
-    const char upper = toUpper(c);
-    const std::uint64_t digit = isDecimalDigit(upper) ? static_cast<std::uint64_t>(upper - '0')
-                                                      : static_cast<std::uint64_t>(upper - 'A' + 10);
+    const char upper = asciiUpper(c);
+    const std::uint64_t digit = isDecimalDigit(upper)
+                                    ? static_cast<std::uint64_t>(upper - '0')
+                                    : static_cast<std::uint64_t>(upper - 'A' + 10);
     n = std::min(n * base + digit, radixValueCap);
   }
   return n;
@@ -238,6 +242,48 @@ std::int64_t hexOrOctalInteger(const NumberSyntax& syntax) {
   return n;
 }
 
+// --- Plain fields.
+
+// The value of a text that is blanks, decimal digits with at most one point,
+// and blanks (a channel list's usual "  145500" or "145612.5"), when that
+// value is exactly a Double: none otherwise. The staged conversion gives
+// this Double for such a text: its result is the value times 1 + e with
+// |e| < 2^-61 (the digits are exact, and at most four roundings to 64 bits
+// follow), much closer than the 2^-54 at which rounding to a Double could
+// move it to another Double.
+std::optional<Double> plainDecimalValue(std::string_view text) {
+  if (text.size() > maxNumberLength) return std::nullopt;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::uint64_t whole = 0;
+  int wholeDigits = 0;
+  for (; i < text.size() && isDecimalDigit(text[i]); ++i, ++wholeDigits) {
+    whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  }
+  std::uint64_t fraction = 0;
+  int fractionDigits = 0;
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && isDecimalDigit(text[i]); ++i, ++fractionDigits) {
+      fraction = fraction * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+  }
+  while (i < text.size() && text[i] == ' ') ++i;
+  constexpr int mostWholeDigits = 9;
+  constexpr int mostFractionDigits = 7;
+  if (i != text.size() || wholeDigits + fractionDigits == 0 || wholeDigits > mostWholeDigits ||
+      fractionDigits > mostFractionDigits) {
+    return std::nullopt;
+  }
+  // fraction / 10^j is a binary fraction only when 5^j divides fraction; it
+  // is then (fraction / 5^j) / 2^j.
+  std::uint64_t fivePower = 1;
+  for (int k = 0; k < fractionDigits; ++k) fivePower *= 5;
+  if (fraction % fivePower != 0) return std::nullopt;
+  // Below 2^30 · 2^7: exact as a Double, and so is the scaling by 2^-j.
+  const std::uint64_t scaled = (whole << fractionDigits) + fraction / fivePower;
+  return std::ldexp(static_cast<Double>(scaled), -fractionDigits);
+}
+
 }  // namespace
 
 NumberSyntax parseNumber(std::string_view text) {
@@ -247,7 +293,7 @@ NumberSyntax parseNumber(std::string_view text) {
     ++begin;
   }
   if (begin < text.size() && text[begin] == '&') {
-    const char next = begin + 1 < text.size() ? toUpper(text[begin + 1]) : '\0';
+    const char next = begin + 1 < text.size() ? asciiUpper(text[begin + 1]) : '\0';
     if (next == 'H') {
       syntax.kind = NumberKind::hexadecimal;
       begin += 2;
@@ -289,6 +335,7 @@ Double numberValue(const NumberSyntax& syntax, CallSite site) {
 }
 
 Double scanNumber(std::string_view text, CallSite site) {
+  if (const std::optional<Double> plain = plainDecimalValue(text)) return *plain;
   return numberValue(parseNumber(text), site);
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "failure/run_error.h"
-#include "numeric/types.h"
+#include "base/run_error.h"
+#include "base/types.h"
 
 namespace koveta::channel_list {
 
@@ -17,7 +17,9 @@ namespace koveta::channel_list {
 Double scanNumber(std::string_view text, CallSite site);
 
 // The scan in two stages: the syntax of the number as written, then its
-// value. scanNumber(text) is numberValue(parseNumber(text)).
+// value. scanNumber(text) is numberValue(parseNumber(text)); a text of plain
+// decimal digits whose value is exactly a Double takes a shortcut to the
+// same result.
 
 enum class NumberKind : std::uint8_t { decimal, hexadecimal, octal };
 
@@ -29,13 +31,13 @@ inline constexpr std::size_t maxNumberLength = 255;
 // between their parts; the digits are gathered without them.
 struct NumberSyntax {
   NumberKind kind = NumberKind::decimal;
-  bool hasSign = false;  // a "+" or "-" at the start (behind the prefix for &H, &O)
+  bool hasSign = false;   // a "+" or "-" at the start (behind the prefix for &H, &O)
   bool negative = false;  // the sign is "-"
   // Mantissa digits (hexadecimal or octal digits as written), point left out.
   std::string digits;
   bool hasPoint = false;
   std::size_t digitsBeforePoint = 0;  // all digits when there is no point
-  bool hasExponentLetter = false;  // "E" or "D", taken even without digits
+  bool hasExponentLetter = false;     // "E" or "D", taken even without digits
   bool exponentNegative = false;
   std::int32_t exponentMagnitude = 0;  // exponent digits as a number, stops at 32767
   // Index in the text of the character examined as the suffix, or where the

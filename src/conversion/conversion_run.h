@@ -2,14 +2,16 @@
 
 #include <array>
 
+#include "base/run_error.h"
+#include "base/types.h"
+#include "conversion/counts.h"
 #include "files/file_table.h"
 #include "listing/console_writer.h"
-#include "numeric/extended.h"
-#include "numeric/types.h"
 
 namespace koveta::conversion {
 
-// Fixed names and numbers of the run.
+// Fixed names and numbers of the run (the arithmetic's constants are in
+// counts.h).
 inline constexpr const char* receiveImageName = "kovetarx.bin";
 inline constexpr const char* transmitImageName = "kovetatx.bin";
 inline constexpr const char* channelListName = "koveta.chn";
@@ -17,12 +19,7 @@ inline constexpr Integer receiveImageNumber = 1;
 inline constexpr Integer transmitImageNumber = 2;
 inline constexpr Integer channelListNumber = 3;
 
-inline constexpr Single rxOffset = -21600.0f;
-inline constexpr Single coarseStep = 800.0f;
-inline constexpr Single fineStep = 12.5f;
-inline constexpr Single fineModulus = 64.0f;
 inline constexpr Single recordLength = 8.0f;
-inline constexpr Integer controlValue = 60;
 inline constexpr Integer trailerWord = -1;
 
 // The state of one run.
@@ -31,10 +28,6 @@ struct RunState {
   Text channelLine;
   Single rxFrequency = 0;
   Single txFrequency = 0;
-  Single coarseCount = 0;
-  Integer fineCount = 0;
-  Single imageNumber = 0;
-  std::array<Integer, 9> recordValues{};  // indexed 1 to 8
   Single elementIndex = 0;
 };
 
@@ -47,7 +40,7 @@ class ConversionRun {
       : table_(table), writer_(writer) {}
 
   // The whole run; returns after the summary line.
-  void main();
+  void convertChannelList();
   // Both records of the line whose frequencies are in the state; advances
   // the image offset.
   void convertLine();
@@ -56,9 +49,11 @@ class ConversionRun {
 
  private:
   Single scanField(Integer start, CallSite takeSite, CallSite scanSite, CallSite storeSite);
-  void emitCounts(const numeric::Extended& g, Single imageNumber, CallSite coarseSite,
-                  CallSite fineSite);
-  void emitRecord();
+  // Writes and lists the record of the counts into image 1 (receive) or 2
+  // (transmit).
+  void emitRecord(const Counts& counts, Single imageNumber);
+  void emitRecordAtSmallOffset(const std::array<Integer, 8>& values, Integer f);
+  void emitRecordAtAnyOffset(const std::array<Integer, 8>& values, Integer f);
 
   files::FileTable& table_;
   listing::ConsoleWriter& writer_;
@@ -66,7 +61,7 @@ class ConversionRun {
 };
 
 inline void runConversion(files::FileTable& table, listing::ConsoleWriter& writer) {
-  ConversionRun(table, writer).main();
+  ConversionRun(table, writer).convertChannelList();
 }
 
 }  // namespace koveta::conversion

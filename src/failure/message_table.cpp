@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/run_error.h"
+
 namespace koveta::failure {
 namespace {
 
@@ -10,29 +12,29 @@ constexpr std::uint16_t runError(std::uint8_t number) { return messageKey(runErr
 
 // The texts hold no line end; leading and trailing blanks are part of them.
 constexpr std::array entries{
-    MessageEntry{runError(5), "Illegal function call"},
-    MessageEntry{runError(6), "Overflow"},
-    MessageEntry{runError(7), "Out of memory"},
-    MessageEntry{runError(11), "Division by zero"},
-    MessageEntry{runError(13), "Type mismatch"},
-    MessageEntry{runError(14), "Out of string space"},
-    MessageEntry{runError(25), "Device fault"},
-    MessageEntry{runError(52), "Bad file name or number"},
-    MessageEntry{runError(53), "File not found"},
-    MessageEntry{runError(54), "Bad file mode"},
-    MessageEntry{runError(55), "File already open"},
-    MessageEntry{runError(57), "Device I/O error"},
-    MessageEntry{runError(61), "Disk full"},
-    MessageEntry{runError(62), "Input past end of file"},
-    MessageEntry{runError(63), "Bad record number"},
-    MessageEntry{runError(64), "Bad file name"},
-    MessageEntry{runError(67), "Too many files"},
-    MessageEntry{runError(68), "Device unavailable"},
-    MessageEntry{runError(70), "Permission denied"},
-    MessageEntry{runError(71), "Disk not ready"},
-    MessageEntry{runError(72), "Disk-media error"},
-    MessageEntry{runError(75), "Path/File access error"},
-    MessageEntry{runError(76), "Path not found"},
+    MessageEntry{runError(error::illegalFunctionCall), "Illegal function call"},
+    MessageEntry{runError(error::overflow), "Overflow"},
+    MessageEntry{runError(error::outOfMemory), "Out of memory"},
+    MessageEntry{runError(error::divisionByZero), "Division by zero"},
+    MessageEntry{runError(error::typeMismatch), "Type mismatch"},
+    MessageEntry{runError(error::outOfStringSpace), "Out of string space"},
+    MessageEntry{runError(error::deviceFault), "Device fault"},
+    MessageEntry{runError(error::badFileNameOrNumber), "Bad file name or number"},
+    MessageEntry{runError(error::fileNotFound), "File not found"},
+    MessageEntry{runError(error::badFileMode), "Bad file mode"},
+    MessageEntry{runError(error::fileAlreadyOpen), "File already open"},
+    MessageEntry{runError(error::deviceIoError), "Device I/O error"},
+    MessageEntry{runError(error::diskFull), "Disk full"},
+    MessageEntry{runError(error::inputPastEndOfFile), "Input past end of file"},
+    MessageEntry{runError(error::badRecordNumber), "Bad record number"},
+    MessageEntry{runError(error::badFileName), "Bad file name"},
+    MessageEntry{runError(error::tooManyFiles), "Too many files"},
+    MessageEntry{runError(error::deviceUnavailable), "Device unavailable"},
+    MessageEntry{runError(error::permissionDenied), "Permission denied"},
+    MessageEntry{runError(error::diskNotReady), "Disk not ready"},
+    MessageEntry{runError(error::diskMediaError), "Disk-media error"},
+    MessageEntry{runError(error::pathFileAccessError), "Path/File access error"},
+    MessageEntry{runError(error::pathNotFound), "Path not found"},
     MessageEntry{runError(unprintableErrorNumber), "Unprintable error"},
     MessageEntry{messageKey(phraseClass, keyPromptPhrase), "Hit any key to return to system"},
     MessageEntry{messageKey(phraseClass, inPhrase), " in "},
@@ -54,7 +56,7 @@ static_assert(strictlyAscending(), "message table keys must ascend without repea
 std::span<const MessageEntry> messageTable() { return entries; }
 
 std::optional<std::string_view> findMessage(std::uint16_t key) {
-  const auto* found =
+  const auto found =
       std::lower_bound(entries.begin(), entries.end(), key,
                        [](const MessageEntry& e, std::uint16_t k) { return e.key < k; });
   if (found == entries.end() || found->key != key) return std::nullopt;

@@ -1,7 +1,9 @@
 #include "failure/run_end.h"
 
+#include "base/call_sites.h"
 #include "failure/direct_output.h"
 #include "failure/message_table.h"
+#include "files/image_writer.h"
 
 namespace koveta::failure {
 namespace {
@@ -11,21 +13,15 @@ void appendHex4(std::string& out, std::uint16_t value) {
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(value >> shift) & 0xF]);
 }
 
-// Closes every file during the error stop. A close that fails has had its
-// entry removed already; its error is dropped so that one report stays the
-// only report, and the remaining files are still closed.
-void closeAllFilesAfterError(files::FileTable& table, CallSite site) {
-  while (!table.empty()) {
-    const std::size_t before = table.size();
-    try {
-      files::closeAllFiles(table, site);
-    } catch (const RunError&) {
-      // Ignored: the run has already failed and been reported.
-    }
-    if (table.size() >= before) {
-      // Nothing was removed: forget one entry so the loop ends.
-      if (files::OpenFile* stuck = table.any()) table.erase(stuck->fileNumber);
-    }
+// Closes every file during the error stop. Each entry leaves the table before
+// its close, as at the normal end; a close that fails is dropped so that one
+// report stays the only report, and the remaining files are still closed.
+// Nothing here raises, so this works the same where the stop cannot unwind.
+void closeAllFilesAfterError(files::FileTable& table) {
+  while (files::OpenFile* file = table.any()) {
+    const platform::FileHandle handle = file->osHandle;
+    table.erase(file->fileNumber);
+    table.platform().close(handle);
   }
 }
 
@@ -66,18 +62,26 @@ void reportRunError(platform::Platform& platform, const RunError& error) {
 int endAfterRunError(platform::Platform& platform, const ConsoleProbe& probe,
                      files::FileTable& table, const RunError& error) {
   reportRunError(platform, error);
-  closeAllFilesAfterError(table, error.site());
+  closeAllFilesAfterError(table);
   if (interactive(probe)) keyPrompt(platform);
   // A failed run ends with its error number, never with the status of success.
   return error.number() != 0 ? error.number() : unprintableErrorNumber;
 }
 
 int normalEnd(platform::Platform& platform, const ConsoleProbe& probe, files::FileTable& table) {
+#if KOVETA_RUN_ERROR_UNWINDS
   try {
-    files::closeAllFiles(table, normalEndCloseSite);
+    files::closeAllFiles(table, site::normalEndClose);
   } catch (const RunError& error) {
     return endAfterRunError(platform, probe, table, error);
   }
+#else
+  // A failing close goes to the stop the program entry installed, which ends
+  // the run as above.
+  static_cast<void>(platform);
+  static_cast<void>(probe);
+  files::closeAllFiles(table, site::normalEndClose);
+#endif
   return 0;
 }
 

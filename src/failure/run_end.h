@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "failure/run_error.h"
+#include "base/run_error.h"
 #include "failure/start_up.h"
 #include "files/file_table.h"
 #include "platform/platform.h"
@@ -18,9 +18,6 @@ inline constexpr std::string_view moduleNameField = "KOVETA  ";
 // The segment part of every reported location; the offset part is the call
 // site's own code.
 inline constexpr std::uint16_t locationSegment = 0x1000;
-
-// The call site of the closing of all files at the normal end.
-inline constexpr CallSite normalEndCloseSite{0x0FF0};
 
 // The wait between the key prompt's text and discarding pending keystrokes.
 inline constexpr std::chrono::milliseconds keyPromptPause{200};

@@ -1,15 +1,16 @@
+#include "files/file_name.h"
+
 #include <array>
+#include <optional>
 #include <string_view>
 
-#include "files/file_table.h"
+#include "base/ascii.h"
 
 namespace koveta::files {
 
 namespace {
 
 constexpr std::size_t maxFullNameLength = 129;
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // "KYBD:" and the like name character devices, not files.
 bool isDeviceName(const Text& name) {

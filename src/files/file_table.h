@@ -2,12 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <optional>
 
-#include "failure/run_error.h"
-#include "numeric/types.h"
+#include "base/types.h"
 #include "platform/platform.h"
 
 namespace koveta::files {
@@ -44,8 +41,8 @@ class FileTable {
 
   // The entry open under the number, or nullptr.
   OpenFile* find(Integer fileNumber);
-  bool empty() const { return entries_.empty(); }
-  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return size() == 0; }
+  std::size_t size() const;
   // Enters a file; the number must be free.
   OpenFile& insert(OpenFile file);
   // Removes the entry without closing its handle.
@@ -54,35 +51,12 @@ class FileTable {
   OpenFile* any();
 
  private:
+  static constexpr std::size_t slotCount = 256;
+
   platform::Platform& platform_;
-  std::map<Integer, OpenFile> entries_;
+  // One slot per file number, so the 18 image writes of a line find their
+  // file by indexing; the entries stay where they are while others come and go.
+  std::array<std::unique_ptr<OpenFile>, slotCount> slots_{};
 };
-
-// The full name handed to the operating system for a name given to an open.
-Text resolveFileName(platform::Platform& platform, const Text& name, CallSite site);
-
-// The general open behind the image and the channel list opens: resolves
-// the name, checks the file number, asks the operating system and enters the
-// file in the table. Input mode opens an existing file read-only (errors 76,
-// 70, 75, 53) and gives the entry its InputChannel; binary mode is the image
-// open with its create and access fallbacks.
-OpenFile& openFile(FileTable& table, const Text& name, Integer fileNumber, FileMode mode,
-                   CallSite site);
-
-// Opens an image for positioned binary writing, creating it when missing.
-void openImage(FileTable& table, const Text& name, Integer fileNumber, CallSite site);
-
-// Writes the two bytes of value, low byte first, at byte positions position
-// and position + 1 (counted from 1), in one positioned write request.
-void writeWordAt(FileTable& table, Integer fileNumber, std::int32_t position, Integer value,
-                 CallSite site);
-
-// Closes every open file.
-void closeAllFiles(FileTable& table, CallSite site);
-
-// The run-time error for a failure of the device itself (write-protected
-// medium, missing unit, write fault, drive not ready, wrong medium, other
-// device failures); empty for any other failure.
-std::optional<std::uint8_t> deviceErrorNumber(platform::Failure failure);
 
 }  // namespace koveta::files

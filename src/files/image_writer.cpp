@@ -1,7 +1,10 @@
+#include "files/image_writer.h"
+
 #include <array>
 #include <cstdint>
 
-#include "files/file_table.h"
+#include "files/file_errors.h"
+#include "files/file_open.h"
 
 namespace koveta::files {
 
@@ -23,19 +26,11 @@ void writeWordAt(FileTable& table, Integer fileNumber, std::int32_t position, In
                                              static_cast<std::uint8_t>(word >> 8)};
   const auto offset = static_cast<std::uint32_t>(position - 1);
   platform::Outcome<std::size_t> written = table.platform().writeAt(file->osHandle, offset, bytes);
-  switch (written.failure) {
-    case Failure::none:
-      break;
-    case Failure::noSpace:
-      // No room at all: a write that ran short by both bytes.
-      written.value = 0;
-      break;
-    case Failure::badOffset:
-      raiseRunError(error::badRecordNumber, site);
-    case Failure::sharingViolation:
-      raiseRunError(error::permissionDenied, site);
-    default:
-      raiseRunError(deviceErrorNumber(written.failure).value_or(error::pathFileAccessError), site);
+  if (!written.ok()) {
+    const std::uint8_t number = errorNumberFor(FileStep::write, written.failure);
+    if (number != error::diskFull) raiseRunError(number, site);
+    // No room at all: a write that ran short by both bytes.
+    written.value = 0;
   }
 
   std::uint64_t after = std::uint64_t{offset} + written.value;
@@ -56,9 +51,7 @@ void closeAllFiles(FileTable& table, CallSite site) {
     platform::FileHandle handle = file->osHandle;
     table.erase(file->fileNumber);
     Failure closed = table.platform().close(handle);
-    if (closed == Failure::none) continue;
-    if (closed == Failure::sharingViolation) raiseRunError(error::permissionDenied, site);
-    raiseRunError(deviceErrorNumber(closed).value_or(error::pathFileAccessError), site);
+    if (closed != Failure::none) raiseRunError(errorNumberFor(FileStep::close, closed), site);
   }
 }
 

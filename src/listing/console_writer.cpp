@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -13,50 +14,77 @@ namespace koveta::listing {
 
 namespace {
 
-constexpr std::string_view lineEnd = "\r\n";
 constexpr std::size_t longItem = 256;  // an item this long never continues a line
+// At most a line end before an item and a line end or a zone's blanks after it.
+constexpr std::size_t surroundings = 2 + 2 + zoneWidth;
 
 }  // namespace
 
 ConsoleWriter::ConsoleWriter(platform::Platform& platform, bool redirected)
     : platform_(platform), redirected_(redirected) {}
 
+// A number item is its text and one blank.
 void ConsoleWriter::printInteger(Integer value, ItemSeparator separator) {
-  printItem(formatInteger(value) + ' ', separator);
+  NumberText text = integerText(value);
+  text.append(' ');
+  printItem(text.view(), separator);
 }
 
 void ConsoleWriter::printSingle(Single value, ItemSeparator separator) {
-  printItem(formatSingle(value) + ' ', separator);
+  NumberText text = singleText(value);
+  text.append(' ');
+  printItem(text.view(), separator);
 }
 
 void ConsoleWriter::printText(std::string_view text, ItemSeparator separator) {
   printItem(text, separator);
 }
 
-// Builds the whole output of one item (a line end from the fit check, the
-// item, its separator) and hands it over in one write, so nothing is held
-// back between calls. The console and redirected output get the same bytes.
+// Hands over the whole output of one item (a line end from the fit check,
+// the item, its separator) in one write, so nothing is held back between
+// calls. The console and redirected output get the same bytes.
 void ConsoleWriter::printItem(std::string_view item, ItemSeparator separator) {
-  // At most a line end before the item and a line end or a zone's blanks
-  // after it. Items of the listing are short and are put together on the
-  // stack; a longer text gets a buffer on the heap.
-  constexpr std::size_t shortItem = 64;
-  constexpr std::size_t around = 2 * lineEnd.size() + zoneWidth;
-  std::array<char, shortItem + around> local;
-  std::unique_ptr<char[]> heap;
-  char* const buffer = item.size() <= shortItem
-                           ? local.data()
-                           : (heap = std::make_unique<char[]>(item.size() + around)).get();
-  std::size_t size = 0;
-  const auto append = [&](std::string_view text) {
-    std::copy(text.begin(), text.end(), buffer + size);
-    size += text.size();
-  };
+  // Most items fit the line and have nothing after them: they go out as they are.
+  const unsigned used = column_ - 1;
+  if (separator == ItemSeparator::adjacent && used <= lineWidth &&
+      item.size() <= lineWidth - used) {
+    if (!item.empty()) write(item);
+    column_ += static_cast<unsigned>(item.size());
+    return;
+  }
+  printArranged(item, separator);
+}
 
+// Items of the listing are short and are put together on the stack; a
+// longer text gets a buffer on the heap.
+void ConsoleWriter::printArranged(std::string_view item, ItemSeparator separator) {
+  constexpr std::size_t shortItem = 64;
+  std::array<char, shortItem + surroundings> local;
+  std::unique_ptr<char[]> heap;
+  char* buffer = local.data();
+  if (item.size() > shortItem) {
+    heap = std::make_unique<char[]>(item.size() + surroundings);
+    buffer = heap.get();
+  }
+  const std::size_t size = composeItem(item, separator, buffer);
+  if (size != 0) write(std::string_view(buffer, size));
+}
+
+void ConsoleWriter::write(std::string_view bytes) {
+  platform_.writeOutput(
+      platform::ConstBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// Puts the item and what goes around it into buffer (room for the item and
+// `surroundings` more) and moves the column; gives the number of bytes.
+std::size_t ConsoleWriter::composeItem(std::string_view item, ItemSeparator separator,
+                                       char* buffer) {
+  std::size_t size = 0;
   // Columns are counted in 64 bits: a long run of long texts cannot wrap them.
   std::uint64_t column = column_;
   const auto newLine = [&] {
-    append(lineEnd);
+    buffer[size++] = '\r';
+    buffer[size++] = '\n';
     column = 1;
   };
 
@@ -66,21 +94,22 @@ void ConsoleWriter::printItem(std::string_view item, ItemSeparator separator) {
   std::uint64_t used = column - 1;
   if (used != 0 && (length >= longItem || used > lineWidth || lineWidth - used < length)) newLine();
 
-  append(item);
+  std::memcpy(buffer + size, item.data(), item.size());
+  size += item.size();
   column += length;
 
   switch (separator) {
-    case ItemSeparator::Adjacent:
+    case ItemSeparator::adjacent:
       break;
-    case ItemSeparator::EndOfLine:
+    case ItemSeparator::endOfLine:
       newLine();
       break;
-    case ItemSeparator::NextZone: {
+    case ItemSeparator::nextZone: {
       // A zone is used only when all its columns lie on the line.
       used = column - 1;
-      const std::uint64_t blanks = zoneWidth - used % zoneWidth;
+      const auto blanks = static_cast<std::size_t>(zoneWidth - used % zoneWidth);  // 1 to 14
       if (used <= lineWidth && lineWidth - used >= blanks + zoneWidth) {
-        std::fill_n(buffer + size, blanks, ' ');
+        std::memset(buffer + size, ' ', blanks);
         size += blanks;
         column += blanks;
       } else if (used > 0) {
@@ -92,10 +121,7 @@ void ConsoleWriter::printItem(std::string_view item, ItemSeparator separator) {
 
   constexpr std::uint64_t maxColumn = std::numeric_limits<unsigned>::max();
   column_ = static_cast<unsigned>(column < maxColumn ? column : maxColumn);
-  if (size != 0) {
-    platform_.writeOutput(
-        platform::ConstBytes(reinterpret_cast<const std::uint8_t*>(buffer), size));
-  }
+  return size;
 }
 
 }  // namespace koveta::listing

@@ -2,13 +2,13 @@
 
 #include <string_view>
 
-#include "numeric/types.h"
+#include "base/types.h"
 #include "platform/platform.h"
 
 namespace koveta::listing {
 
 // What follows a printed item.
-enum class ItemSeparator : std::uint8_t { Adjacent, NextZone, EndOfLine };
+enum class ItemSeparator : std::uint8_t { adjacent, nextZone, endOfLine };
 
 inline constexpr unsigned lineWidth = 80;
 inline constexpr unsigned zoneWidth = 14;
@@ -29,6 +29,10 @@ class ConsoleWriter {
 
  private:
   void printItem(std::string_view item, ItemSeparator separator);
+  // Kept out of line, so the number items' common path stays short.
+  [[gnu::noinline]] void printArranged(std::string_view item, ItemSeparator separator);
+  std::size_t composeItem(std::string_view item, ItemSeparator separator, char* buffer);
+  void write(std::string_view bytes);
 
   platform::Platform& platform_;
   bool redirected_;

@@ -6,7 +6,9 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace koveta::listing {
 
@@ -146,7 +148,7 @@ DecimalForm roundToSingleDigits(DecimalForm form) {
       std::size_t i = digits.size();
       while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
       if (i == 0) {
-        digits = "1";
+        digits[0] = '1';  // the zeros after it go below
         ++form.pointPosition;
       } else {
         ++digits[i - 1];
@@ -195,39 +197,62 @@ std::string layOut(const DecimalForm& form) {
   return text;
 }
 
+// The magnitude of a whole number below 10^7 (a count, an offset), from the
+// fields of a normal Single; empty for anything else. Such a number has at
+// most seven digits, so its text is exactly its integer digits.
+std::optional<std::int32_t> smallWholeNumber(int biasedExponent, std::uint32_t fraction) {
+  const int exponent = biasedExponent - 127;  // value = 1.fraction × 2^exponent
+  if (exponent < 0 || exponent > 23) return std::nullopt;
+  const std::uint32_t significand = fraction | 0x800000;
+  const int fractionBits = 23 - exponent;
+  if ((significand & ((std::uint32_t{1} << fractionBits) - 1)) != 0) return std::nullopt;
+  const std::uint32_t whole = significand >> fractionBits;
+  if (whole >= 10000000) return std::nullopt;
+  return static_cast<std::int32_t>(whole);
+}
+
 }  // namespace
 
-std::string formatInteger(std::int32_t value) {
+NumberText integerText(std::int32_t value) {
   // The magnitude in 32 unsigned bits, so the most negative value has one.
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) magnitude = 0u - magnitude;
-  // The sign position and at most ten digits, filled from the right.
-  std::array<char, 11> text;
-  std::size_t first = text.size();
+  // The sign position and at most ten digits, put in right to left.
+  NumberText text(11);
   do {
-    text[--first] = static_cast<char>('0' + magnitude % 10);
+    text.prepend(static_cast<char>('0' + magnitude % 10));
     magnitude /= 10;
   } while (magnitude != 0);
-  text[--first] = value < 0 ? '-' : ' ';
-  return std::string(text.data() + first, text.size() - first);
+  text.prepend(value < 0 ? '-' : ' ');
+  return text;
 }
 
-std::string formatSingle(Single value) {
+std::string formatInteger(std::int32_t value) { return std::string(integerText(value).view()); }
+
+NumberText singleText(Single value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
   const auto biasedExponent = static_cast<int>((bits >> 23) & 0xFF);
   std::uint32_t significand = bits & 0x7FFFFF;
-  assert(biasedExponent != 0xFF && "formatSingle needs a finite value");
+  assert(biasedExponent != 0xFF && "singleText needs a finite value");
+  if (const auto whole = smallWholeNumber(biasedExponent, significand)) {
+    return integerText(negative ? -*whole : *whole);
+  }
   int binaryExponent = -149;  // subnormals: significand × 2^−149
   if (biasedExponent != 0) {
     significand |= 0x800000;
     binaryExponent = biasedExponent - 150;
   }
-  if (significand == 0) return " 0";  // both zeros
-
-  std::string text(1, negative ? '-' : ' ');
-  text += layOut(roundToSingleDigits(exactExpansion(significand, binaryExponent)));
+  NumberText text;
+  if (significand == 0) {  // both zeros
+    text.append(" 0");
+    return text;
+  }
+  text.append(negative ? '-' : ' ');
+  text.append(layOut(roundToSingleDigits(exactExpansion(significand, binaryExponent))));
   return text;
 }
+
+std::string formatSingle(Single value) { return std::string(singleText(value).view()); }
 
 }  // namespace koveta::listing

@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "base/precondition.h"
+
 namespace koveta::numeric {
 
 namespace {
@@ -105,6 +107,14 @@ Extended Extended::roundFrom(bool negative, std::int64_t scale, Wide magnitude, 
   return Extended(negative, saturatedExponent(exponent), kept);
 }
 
+Extended Extended::fromKept(bool negative, std::int64_t exponent, std::uint64_t kept, bool up) {
+  if (up && ++kept == 0) {  // carried out of 64 bits
+    kept = topBit;
+    ++exponent;
+  }
+  return Extended(negative, saturatedExponent(exponent), kept);
+}
+
 Extended Extended::fromParts(bool negative, std::int32_t exponent, std::uint64_t significand) {
   if (significand == 0) return Extended(negative, 0, 0);
   const int zeros = std::countl_zero(significand);
@@ -126,24 +136,24 @@ Extended Extended::fromDouble(Double value) {
   const bool negative = (bits >> 63) != 0;
   const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased == 0x7FF) throw std::invalid_argument("Extended::fromDouble: not a finite value");
+  if (biased == 0x7FF)
+    preconditionFailed<std::invalid_argument>("Extended::fromDouble: not a finite value");
   if (biased == 0) return fromParts(negative, -1022 - 52 + 63, fraction);  // subnormal or zero
   return fromParts(negative, biased - 1023 - 52 + 63, fraction | (std::uint64_t{1} << 52));
 }
 
-Extended Extended::fromSingle(Single value) {
+Extended Extended::fromSingleOutsideNormal(Single value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
   const auto biased = static_cast<std::int32_t>((bits >> 23) & 0xFF);
   const std::uint64_t fraction = bits & ((std::uint32_t{1} << 23) - 1);
-  if (biased == 0xFF) throw std::invalid_argument("Extended::fromSingle: not a finite value");
+  if (biased == 0xFF)
+    preconditionFailed<std::invalid_argument>("Extended::fromSingle: not a finite value");
   if (biased == 0) return fromParts(negative, -126 - 23 + 63, fraction);
   return fromParts(negative, biased - 127 - 23 + 63, fraction | (std::uint64_t{1} << 23));
 }
 
-Extended Extended::operator-() const { return Extended(!negative_, exponent_, significand_); }
-
-Extended operator+(const Extended& a, const Extended& b) {
+Extended Extended::add(const Extended& a, const Extended& b) {
   if (a.isZero() && b.isZero()) return Extended(a.negative_ && b.negative_, 0, 0);
   if (a.isZero()) return b;
   if (b.isZero()) return a;
@@ -200,35 +210,83 @@ Extended operator+(const Extended& a, const Extended& b) {
   return Extended::roundFrom(big.negative_, scale, difference, sticky);
 }
 
-Extended operator-(const Extended& a, const Extended& b) { return a + (-b); }
-
-Extended operator*(const Extended& a, const Extended& b) {
+Extended Extended::multiply(const Extended& a, const Extended& b) {
   const bool negative = a.negative_ != b.negative_;
   if (a.isZero() || b.isZero()) return Extended(negative, 0, 0);
+  // The product of two normalised significands lies in [2^126, 2^128): its
+  // top 64 bits are kept, the low 64 decide the rounding.
   const Wide product = Wide{a.significand_} * b.significand_;
-  return Extended::roundFrom(negative, std::int64_t{a.exponent_} + b.exponent_ - 126, product,
-                             false);
+  auto kept = static_cast<std::uint64_t>(product >> 64);
+  auto rest = static_cast<std::uint64_t>(product);
+  std::int64_t exponent = std::int64_t{a.exponent_} + b.exponent_;
+  if ((kept & topBit) != 0) {
+    ++exponent;
+  } else {
+    kept = (kept << 1) | (rest >> 63);
+    rest <<= 1;
+  }
+  return fromKept(negative, exponent, kept, rest > topBit || (rest == topBit && (kept & 1) != 0));
 }
 
+namespace {
+
+// The significand quotient a × 2^64 / b to 65 bits (top bit 64; one bit
+// more when a < b, told by extraBit) and whether a remainder is left.
+struct SignificandQuotient {
+  Wide bits = 0;
+  bool extraBit = false;
+  bool inexact = false;
+};
+
+template <typename Remainder>
+void appendQuotientBit(SignificandQuotient& q, Remainder& remainder, Remainder divisor) {
+  remainder <<= 1;
+  q.bits <<= 1;
+  if (remainder >= divisor) {
+    remainder -= divisor;
+    q.bits |= 1;
+  }
+  q.extraBit = true;
+}
+
+// A divisor of at most 32 significant bits (the steps, counts and powers of
+// ten of this program): a × 2^32 / (b / 2^32) in two 64-bit divisions, no
+// 128-bit one.
+SignificandQuotient divideByShort(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t divisor = b >> 32;
+  const std::uint64_t high = a / divisor;  // below 2^33: divisor >= 2^31
+  const std::uint64_t part = (a % divisor) << 32;
+  SignificandQuotient q;
+  q.bits = (Wide{high} << 32) | (part / divisor);
+  std::uint64_t remainder = part % divisor;
+  if (a < b) appendQuotientBit(q, remainder, divisor);
+  q.inexact = remainder != 0;
+  return q;
+}
+
+SignificandQuotient divideSignificands(std::uint64_t a, std::uint64_t b) {
+  if ((b << 32) == 0) return divideByShort(a, b);
+  const Wide numerator = Wide{a} << 64;
+  SignificandQuotient q;
+  q.bits = numerator / b;
+  Wide remainder = numerator - q.bits * b;  // one division, not two
+  if (a < b) appendQuotientBit(q, remainder, Wide{b});
+  q.inexact = remainder != 0;
+  return q;
+}
+
+}  // namespace
+
 Extended operator/(const Extended& a, const Extended& b) {
-  if (b.isZero()) throw std::domain_error("Extended: division by zero");
+  if (b.isZero()) preconditionFailed<std::domain_error>("Extended: division by zero");
   const bool negative = a.negative_ != b.negative_;
   if (a.isZero()) return Extended(negative, 0, 0);
-  // A quotient of 65 bits leaves one bit to round away; the remainder is the sticky part.
-  const Wide numerator = Wide{a.significand_} << 64;
-  Wide quotient = numerator / b.significand_;
-  Wide remainder = numerator % b.significand_;
-  std::int64_t scale = std::int64_t{a.exponent_} - b.exponent_ - 64;
-  if (a.significand_ < b.significand_) {  // only 64 bits so far: one more
-    remainder <<= 1;
-    quotient <<= 1;
-    if (remainder >= b.significand_) {
-      remainder -= b.significand_;
-      quotient |= 1;
-    }
-    --scale;
-  }
-  return Extended::roundFrom(negative, scale, quotient, remainder != 0);
+  const SignificandQuotient q = divideSignificands(a.significand_, b.significand_);
+  // The top 64 of the 65 bits are kept; the last one and the remainder round.
+  const auto kept = static_cast<std::uint64_t>(q.bits >> 1);
+  const bool half = (q.bits & 1) != 0;
+  const std::int64_t exponent = std::int64_t{a.exponent_} - b.exponent_ - (q.extraBit ? 1 : 0);
+  return Extended::fromKept(negative, exponent, kept, half && (q.inexact || (kept & 1) != 0));
 }
 
 Extended Extended::floor() const {
@@ -245,7 +303,7 @@ Extended Extended::floor() const {
   return Extended(true, exponent_, up);
 }
 
-std::strong_ordering operator<=>(const Extended& a, const Extended& b) {
+std::strong_ordering Extended::compare(const Extended& a, const Extended& b) {
   if (a.isZero() && b.isZero()) return std::strong_ordering::equal;
   // Signs, with zero treated as between the negatives and the positives.
   const int signA = a.isZero() ? 0 : (a.negative_ ? -1 : 1);
@@ -256,11 +314,7 @@ std::strong_ordering operator<=>(const Extended& a, const Extended& b) {
   return signA > 0 ? magnitude : 0 <=> magnitude;
 }
 
-bool operator==(const Extended& a, const Extended& b) {
-  return (a <=> b) == std::strong_ordering::equal;
-}
-
-std::optional<Single> Extended::toSingle() const {
+std::optional<Single> Extended::roundToSingle() const {
   const auto bits = roundToFormat(exponent_, significand_, singleFormat);
   if (!bits) return std::nullopt;
   const auto sign = static_cast<std::uint32_t>(negative_) << 31;
@@ -274,13 +328,13 @@ std::optional<Double> Extended::toDouble() const {
   return std::bit_cast<Double>(*bits | sign);
 }
 
-std::optional<std::int16_t> Extended::toInt16() const {
+std::optional<std::int16_t> Extended::roundToInt16() const {
   const auto value = roundToInteger(negative_, exponent_, significand_, 32767);
   if (!value) return std::nullopt;
   return static_cast<std::int16_t>(*value);
 }
 
-std::optional<std::int32_t> Extended::toInt32() const {
+std::optional<std::int32_t> Extended::roundToInt32() const {
   const auto value = roundToInteger(negative_, exponent_, significand_, 2147483647);
   if (!value) return std::nullopt;
   return static_cast<std::int32_t>(*value);

@@ -1,8 +1,11 @@
 #include "numeric/powers_of_ten.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+
+#include "base/precondition.h"
 
 namespace koveta::numeric {
 
@@ -79,11 +82,11 @@ constexpr std::array<Power, 5> sixtyFoursDown{{
 
 const Power& lookUp(int k) {
   const bool down = k < 0;
-  const int m = down ? -k : k;
+  const auto m = static_cast<std::size_t>(down ? -k : k);
   if (m >= 1 && m <= 7) return (down ? unitsDown : unitsUp)[m - 1];
   if (m % 8 == 0 && m >= 8 && m <= 56) return (down ? eightsDown : eightsUp)[m / 8 - 1];
   if (m % 64 == 0 && m >= 64 && m <= 320) return (down ? sixtyFoursDown : sixtyFoursUp)[m / 64 - 1];
-  throw std::out_of_range("tenToThe: no such power in the table");
+  preconditionFailed<std::out_of_range>("tenToThe: no such power in the table");
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
+
 namespace koveta::platform {
 
 namespace {
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 const std::vector<std::uint8_t>& emptyBytes() {
   static const std::vector<std::uint8_t> empty;
@@ -212,7 +212,7 @@ Outcome<std::size_t> MemoryPlatform::writeAt(FileHandle file, std::uint32_t offs
     node.bytes.resize(end, 0);
     stored_ += end - size;
   }
-  std::copy_n(data.begin(), count, node.bytes.begin() + offset);
+  std::copy_n(data.begin(), count, node.bytes.data() + offset);
   return {count, Failure::none};
 }
 

@@ -25,6 +25,7 @@ enum class Failure : std::uint8_t {
   noSpace,            // a write found no room for the data
   tooManyOpenFiles,   // no free file handle
   badOffset,          // the file position cannot be moved there
+  notPositionable,    // the file has no position at all (a pipe, a terminal)
   deviceError,        // data error, seek error, read fault, general failure
   deviceUnavailable,  // the unit addressed does not exist
   deviceFault,        // write fault

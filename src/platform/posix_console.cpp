@@ -1,5 +1,6 @@
 // The standard streams, the keyboard and the environment of a POSIX system.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int inputFd = 0;
 constexpr int outputFd = 1;
+constexpr int errorFd = 2;
 
 // The signals that end the process while it waits for a key. Their handlers
 // exist only during the wait, and need the terminal settings to put back; a
@@ -78,9 +80,30 @@ void readOneByte() {
   }
 }
 
+// Opens the null device on each of standard input, output and error that the
+// process was started without. A closed descriptor would be the lowest free
+// one and so the next file opened: the listing would land in an image.
+// Descriptors are handed out lowest first, so each open takes the one closed.
+void openClosedStandardDescriptors() {
+  constexpr int standardFds[] = {inputFd, outputFd, errorFd};
+  for (const int fd : standardFds) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int flags = (fd == inputFd ? O_RDONLY : O_WRONLY) | O_NOCTTY;
+    int opened = -1;
+    do {
+      opened = open("/dev/null", flags);
+    } while (opened < 0 && errno == EINTR);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
 }  // namespace
 
 PosixPlatform::PosixPlatform() {
+  openClosedStandardDescriptors();
   // A closed pipe on standard output must not end the run: the write fails
   // with EPIPE instead, and that failure is ignored like any other. Likewise
   // a file-size limit must not kill the process: the image write comes back

@@ -16,6 +16,8 @@ Failure failureFromErrno(PosixRequest request, int errorNumber) {
       return Failure::deviceUnavailable;
     case EROFS:
       return Failure::writeProtected;
+    case ESPIPE:
+      return Failure::notPositionable;
     case ETXTBSY:
     case EBUSY:
     case EWOULDBLOCK:
@@ -77,7 +79,6 @@ Failure failureFromErrno(PosixRequest request, int errorNumber) {
           return Failure::other;
       }
     case PosixRequest::close:
-      return Failure::other;
     case PosixRequest::currentDirectory:
       return Failure::other;
   }

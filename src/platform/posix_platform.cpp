@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/ascii.h"
 #include "platform/posix_errors.h"
 
 namespace koveta::platform {
@@ -44,8 +45,6 @@ bool isExistingDirectory(const std::string& path) {
 Failure notFound(const std::string& name) {
   return isExistingDirectory(parentDirectory(name)) ? Failure::fileNotFound : Failure::pathNotFound;
 }
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;

@@ -36,9 +36,10 @@ Failure failureFromWin32Error(Win32Request request, std::uint32_t errorCode) {
       return Failure::other;
     case ERROR_NEGATIVE_SEEK:
     case ERROR_SEEK_ON_DEVICE:
-      return Failure::badOffset;
+      return Failure::notPositionable;
 
-    // The device failures, in the order of the old critical-error codes.
+    // Failures of the device itself: write-protected medium, missing unit,
+    // drive not ready, wrong medium, write fault, any other device failure.
     case ERROR_WRITE_PROTECT:
       return Failure::writeProtected;
     case ERROR_BAD_UNIT:

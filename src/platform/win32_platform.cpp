@@ -157,7 +157,8 @@ std::optional<std::wstring> directoryAfterRoot(std::wstring_view path) {
 std::optional<std::wstring> wideFromAnsi(std::string_view text) {
   if (text.empty()) return std::wstring();
   const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
   if (length <= 0) return std::nullopt;
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length) !=
@@ -223,6 +224,12 @@ Outcome<FileHandle> Win32Platform::openExisting(const std::string& fullName, Acc
     CloseHandle(handle);
     return {{}, Failure::isDirectory};
   }
+  // A pipe or a device such as NUL or COM1 has no file position; a write
+  // with an offset would go to it all the same.
+  const DWORD type = GetFileType(handle);
+  if (type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR) {
+    unpositionable_.push_back(fromHandle(handle).value);
+  }
   return {fromHandle(handle), Failure::none};
 }
 
@@ -231,7 +238,8 @@ Failure Win32Platform::createFile(const std::string& fullName) {
   if (!name) return Failure::other;
   const HANDLE handle = CreateFileW(name->c_str(), GENERIC_READ | GENERIC_WRITE, fileSharing,
                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return openFailure(Win32Request::create, GetLastError(), *name);
+  if (handle == INVALID_HANDLE_VALUE)
+    return openFailure(Win32Request::create, GetLastError(), *name);
   if (CloseHandle(handle) == 0) return failureFromWin32Error(Win32Request::close, GetLastError());
   return Failure::none;
 }
@@ -247,6 +255,10 @@ Outcome<std::size_t> Win32Platform::read(FileHandle file, Bytes buffer) {
 
 Outcome<std::size_t> Win32Platform::writeAt(FileHandle file, std::uint32_t offset,
                                             ConstBytes data) {
+  if (std::find(unpositionable_.begin(), unpositionable_.end(), file.value) !=
+      unpositionable_.end()) {
+    return {0, Failure::notPositionable};
+  }
   // The offset travels with the write: one request, no separate seek.
   OVERLAPPED position{};
   position.Offset = offset;
@@ -267,6 +279,7 @@ Outcome<std::size_t> Win32Platform::writeAt(FileHandle file, std::uint32_t offse
 }
 
 Failure Win32Platform::close(FileHandle file) {
+  std::erase(unpositionable_, file.value);
   if (CloseHandle(toHandle(file)) == 0) {
     return failureFromWin32Error(Win32Request::close, GetLastError());
   }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -39,6 +40,9 @@ class Win32Platform final : public Platform {
 
  private:
   unsigned previousErrorMode_ = 0;
+  // The open handles of pipes and character devices, found at the open: a
+  // write there cannot be positioned. Kept so a write costs no extra request.
+  std::vector<std::uint64_t> unpositionable_;
 };
 
 namespace win32 {

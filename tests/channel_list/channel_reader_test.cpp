@@ -1,19 +1,25 @@
 // The channel list reader: line ends, end of data, the byte source's reads,
 // its failures, the line length limit, and the fields.
 
+#include "channel_list/channel_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "channel_list/channel_reader.h"
+#include "error_of.h"
+#include "files/file_name.h"
 #include "files/file_table.h"
+#include "files/image_writer.h"
 #include "platform/memory_platform.h"
+#include "run_stop.h"
 
 namespace koveta::channel_list {
 namespace {
@@ -33,22 +39,14 @@ std::string printable(const std::string& bytes) {
     if (u >= 32 && u < 127) {
       out += c;
     } else {
-      out += "<" + std::to_string(u) + ">";
+      out += '<' + std::to_string(u) + '>';
     }
   }
   return out;
 }
 
-// The error number a call raises, 0 when it returns.
-template <class Call>
-int errorOf(Call&& call) {
-  try {
-    call();
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.site(), site);
-    return e.number();
-  }
-  return 0;
+std::optional<int> errorOf(const std::function<void()>& step) {
+  return testing::errorOf(step, site);
 }
 
 class ReaderTest : public ::testing::Test {
@@ -85,17 +83,25 @@ std::vector<LineCase> lineCases() {
   const std::string nul(1, '\0');
   return {
       {"empty file", "", {}},
-      {"Ctrl-Z first", "\x1a" "A\r\n", {}},
+      {"Ctrl-Z first",
+       "\x1a"
+       "A\r\n",
+       {}},
       {"A CR LF", "A\r\n", {"A"}},
       {"A without line end", "A", {"A"}},
       {"lone CRs", "A\rB\r", {"A", "B"}},
       {"LF inside a line", "A\nB\r\n", {"A\nB"}},
       {"LF CR inside a line", "A\n\rB\r\n", {"A\n\rB"}},
       {"CR CR LF", "A\r\r\n", {"A", ""}},
-      {"LF-only file is one line", "145500    145500\n438000    430000\n", {"145500    145500\n438000    430000\n"}},
+      {"LF-only file is one line",
+       "145500    145500\n438000    430000\n",
+       {"145500    145500\n438000    430000\n"}},
       {"run of LFs then CR", "A\n\n\rB\rC", {"A\n\n\rB", "C"}},
       {"NUL dropped", "A" + nul + "B\r\n", {"AB"}},
-      {"Ctrl-Z ends the data", "A\r\nB\x1a" "C\r\n", {"A", "B"}},
+      {"Ctrl-Z ends the data",
+       "A\r\nB\x1a"
+       "C\r\n",
+       {"A", "B"}},
       {"Ctrl-Z after a line-ending CR", "A\r\x1a\n", {"A"}},
       {"Ctrl-Z after LF", "A\n\x1a", {"A\n"}},
       {"only CR LF", "\r\n", {""}},
@@ -127,7 +133,8 @@ TEST_P(LineEnds, SplitIntoLines) {
     }
     // The end stays the end.
     EXPECT_EQ(atEndOfData(table_, listNumber, site), -1);
-    EXPECT_EQ(errorOf([&] { readChannelLine(table_, listNumber, site); }), error::inputPastEndOfFile);
+    EXPECT_EQ(errorOf([&] { readChannelLine(table_, listNumber, site); }),
+              error::inputPastEndOfFile);
   }
 }
 
@@ -168,7 +175,8 @@ TEST_F(ReaderTest, ALineOf32767CharactersIsIllegal) {
     table_.erase(listNumber);
     openList("short\r\n" + bytes);
     EXPECT_EQ(readChannelLine(table_, listNumber, site), "short");
-    EXPECT_EQ(errorOf([&] { readChannelLine(table_, listNumber, site); }), error::illegalFunctionCall);
+    EXPECT_EQ(errorOf([&] { readChannelLine(table_, listNumber, site); }),
+              error::illegalFunctionCall);
   }
 }
 
@@ -177,13 +185,15 @@ class EndlessLinePlatform final : public platform::Platform {
  public:
   static constexpr std::uint64_t size = 100ull * 1024 * 1024;
 
-  platform::Outcome<platform::FileHandle> openExisting(const std::string&, platform::Access) override {
+  platform::Outcome<platform::FileHandle> openExisting(const std::string&,
+                                                       platform::Access) override {
     return {platform::FileHandle{1}, Failure::none};
   }
   Failure createFile(const std::string&) override { return Failure::other; }
   platform::Outcome<std::size_t> read(platform::FileHandle, platform::Bytes buffer) override {
     ++reads;
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - delivered));
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - delivered));
     for (std::size_t k = 0; k < count; ++k) {
       buffer[k] = static_cast<std::uint8_t>('0' + (delivered + k) % 10);
     }
@@ -191,12 +201,15 @@ class EndlessLinePlatform final : public platform::Platform {
     largestRequest = std::max(largestRequest, buffer.size());
     return {count, Failure::none};
   }
-  platform::Outcome<std::size_t> writeAt(platform::FileHandle, std::uint32_t, platform::ConstBytes) override {
+  platform::Outcome<std::size_t> writeAt(platform::FileHandle, std::uint32_t,
+                                         platform::ConstBytes) override {
     return {0, Failure::accessDenied};
   }
   Failure close(platform::FileHandle) override { return Failure::none; }
   std::optional<char> currentDrive() override { return std::nullopt; }
-  platform::Outcome<std::string> currentDirectory(std::optional<char>) override { return {"radio", Failure::none}; }
+  platform::Outcome<std::string> currentDirectory(std::optional<char>) override {
+    return {"radio", Failure::none};
+  }
   char separator() const override { return '/'; }
   bool isConsole(platform::StandardStream) override { return false; }
   void writeOutput(platform::ConstBytes) override {}
@@ -246,8 +259,8 @@ TEST_F(ReaderTest, OneReadPer512BytesAndTheLookAheadIsNotReadAgain) {
 TEST_F(ReaderTest, LineEndsAcrossTheBufferBoundary) {
   const std::string first(511, 'a');
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
-      {first + "\r\nB", {first, "B"}},     // CR at byte 511, LF at 512
-      {first + "\rB\r\n", {first, "B"}},   // the byte put back is the first of a new buffer
+      {first + "\r\nB", {first, "B"}},    // CR at byte 511, LF at 512
+      {first + "\rB\r\n", {first, "B"}},  // the byte put back is the first of a new buffer
       {first + "\n\rB", {first + "\n\rB"}},
   };
   for (const auto& [bytes, lines] : cases) {
@@ -256,6 +269,85 @@ TEST_F(ReaderTest, LineEndsAcrossTheBufferBoundary) {
     openList(bytes);
     EXPECT_EQ(readAllLines(), lines);
     EXPECT_EQ(reads(), 3u);  // 512 bytes, the rest, the end
+  }
+}
+
+// The bytes the line rules look at, at every place of the first two buffers:
+// the ordinary characters around them are taken in runs, so each rule must
+// hold wherever a run starts or ends, at a buffer edge above all.
+TEST_F(ReaderTest, LineRulesAtEveryBufferOffset) {
+  // What the marker makes of "head marker tail": two lines, head + text and
+  // tail; one line, head + text + tail; or the end of the data after head.
+  enum class Makes : std::uint8_t { twoLines, oneLine, end };
+  struct Marker {
+    const char* label;
+    std::string bytes;
+    Makes makes;
+    std::string text;
+  };
+  using namespace std::string_literals;
+  const std::vector<Marker> markers = {
+      {"CR", "\r", Makes::twoLines, ""},
+      {"CR LF", "\r\n", Makes::twoLines, ""},
+      {"CR NUL", "\r\0"s, Makes::twoLines, ""},
+      {"LF", "\n", Makes::oneLine, "\n"},
+      {"LF CR", "\n\r", Makes::oneLine, "\n\r"},
+      {"LF LF CR", "\n\n\r", Makes::oneLine, "\n\n\r"},
+      // The NUL in between makes the CR a line end after all.
+      {"LF NUL CR", "\n\0\r"s, Makes::twoLines, "\n"},
+      {"NUL", "\0"s, Makes::oneLine, ""},
+      {"Ctrl-Z", "\x1a", Makes::end, ""},
+  };
+  const std::string tail = "bcd";
+  for (const std::size_t chunk : {std::size_t{512}, std::size_t{7}}) {
+    platform_.setReadChunk(chunk);
+    for (const Marker& m : markers) {
+      for (std::size_t before = 0; before <= 1030; ++before) {
+        SCOPED_TRACE(std::string(m.label) + " after " + std::to_string(before) + ", reads of " +
+                     std::to_string(chunk));
+        const std::string head(before, 'a');
+        std::string bytes = head;
+        bytes.append(m.bytes).append(tail).append("\r\n");
+        std::vector<std::string> lines;
+        if (m.makes == Makes::twoLines) lines = {head + m.text, tail};
+        if (m.makes == Makes::oneLine) lines = {std::string(head).append(m.text).append(tail)};
+        if (m.makes == Makes::end && before > 0) lines = {head};
+        table_.erase(listNumber);
+        platform_.resetCounters();
+        openList(bytes);
+        ASSERT_EQ(readAllLines(), lines);
+        if (chunk == 512) {
+          // One read per 512 bytes and the one that meets the end; none
+          // behind a Ctrl-Z.
+          EXPECT_EQ(reads(),
+                    m.makes == Makes::end ? before / 512 + 1 : (bytes.size() + 511) / 512 + 1);
+        }
+      }
+    }
+  }
+}
+
+// Error 5 comes with the 32767th character wherever it falls in a buffer,
+// and a line of 32766 characters is returned whole.
+TEST_F(ReaderTest, LineLimitAtEveryBufferOffset) {
+  for (std::size_t before = 0; before < 520; before += 37) {
+    for (const std::size_t length : {std::size_t{32766}, std::size_t{32767}}) {
+      SCOPED_TRACE(std::to_string(length) + " characters after " + std::to_string(before));
+      table_.erase(listNumber);
+      // NULs and LFs inside the line: only the characters kept count.
+      std::string line = std::string(before, 'a') + "\r\n" + std::string(length - 2, 'b');
+      line.insert(before + 2 + 600, std::string(9, '\0'));
+      line.insert(before + 2 + 5000, "\n\r");
+      openList(line + "\r\nC");
+      EXPECT_EQ(readChannelLine(table_, listNumber, site), std::string(before, 'a'));
+      if (length == 32766) {
+        EXPECT_EQ(readChannelLine(table_, listNumber, site).size(), 32766u);
+        EXPECT_EQ(readChannelLine(table_, listNumber, site), "C");
+      } else {
+        EXPECT_EQ(errorOf([&] { readChannelLine(table_, listNumber, site); }),
+                  error::illegalFunctionCall);
+      }
+    }
   }
 }
 
@@ -274,19 +366,20 @@ TEST_F(ReaderTest, ReadFailures) {
     Failure failure;
     int error;
   };
-  std::vector<FailureCase> cases = {
+  const std::vector<FailureCase> cases = {
       {Failure::sharingViolation, error::permissionDenied},
       {Failure::accessDenied, error::pathFileAccessError},
       {Failure::other, error::pathFileAccessError},
       {Failure::fileNotFound, error::pathFileAccessError},
       {Failure::badOffset, error::pathFileAccessError},
+      {Failure::notPositionable, error::pathFileAccessError},
+      // Failures of the device itself are reported as for every other file request.
+      {Failure::deviceError, error::deviceIoError},
+      {Failure::notReady, error::diskNotReady},
+      {Failure::deviceFault, error::deviceFault},
+      {Failure::deviceUnavailable, error::deviceUnavailable},
+      {Failure::wrongMedium, error::diskMediaError},
   };
-  // Failures of the device itself are reported as for every other file request.
-  for (const Failure device : {Failure::deviceError, Failure::notReady, Failure::deviceFault,
-                               Failure::deviceUnavailable, Failure::wrongMedium}) {
-    ASSERT_TRUE(files::deviceErrorNumber(device).has_value());
-    cases.push_back({device, *files::deviceErrorNumber(device)});
-  }
   std::uint64_t readCalls = 0;
   for (const FailureCase& c : cases) {
     SCOPED_TRACE("failure " + std::to_string(static_cast<int>(c.failure)));
@@ -325,12 +418,16 @@ TEST_F(ReaderTest, FileNumbersAndModes) {
 }
 
 TEST_F(ReaderTest, OpenFailures) {
-  EXPECT_EQ(errorOf([&] { openChannelList(table_, listName, listNumber, site); }), error::fileNotFound);
+  EXPECT_EQ(errorOf([&] { openChannelList(table_, listName, listNumber, site); }),
+            error::fileNotFound);
   EXPECT_TRUE(table_.empty());
   openList("A");
-  EXPECT_EQ(errorOf([&] { openChannelList(table_, listName, listNumber, site); }), error::fileAlreadyOpen);
-  EXPECT_EQ(errorOf([&] { openChannelList(table_, listName, 0, site); }), error::badFileNameOrNumber);
-  EXPECT_EQ(errorOf([&] { openChannelList(table_, listName, 256, site); }), error::badFileNameOrNumber);
+  EXPECT_EQ(errorOf([&] { openChannelList(table_, listName, listNumber, site); }),
+            error::fileAlreadyOpen);
+  EXPECT_EQ(errorOf([&] { openChannelList(table_, listName, 0, site); }),
+            error::badFileNameOrNumber);
+  EXPECT_EQ(errorOf([&] { openChannelList(table_, listName, 256, site); }),
+            error::badFileNameOrNumber);
   EXPECT_EQ(platform_.calls(Operation::read), 0u);
   // The open never writes or creates.
   EXPECT_EQ(platform_.calls(Operation::writeAt), 0u);
@@ -376,7 +473,8 @@ TEST(TakeField, IllegalArguments) {
   for (const Arguments a : {Arguments{1, -1}, Arguments{0, 8}, Arguments{-5, 8}, Arguments{0, -1},
                             Arguments{-32768, 8}, Arguments{1, -32768}}) {
     SCOPED_TRACE(std::to_string(a.start) + ", " + std::to_string(a.length));
-    EXPECT_EQ(errorOf([&] { takeField("145500", a.start, a.length, site); }), error::illegalFunctionCall);
+    EXPECT_EQ(errorOf([&] { takeField("145500", a.start, a.length, site); }),
+              error::illegalFunctionCall);
   }
 }
 

@@ -11,8 +11,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -23,6 +23,7 @@
 #endif
 
 #include "channel_list/number_scanner.h"
+#include "run_stop.h"
 
 namespace koveta::channel_list {
 namespace {
@@ -44,12 +45,12 @@ struct Outcome {
 };
 
 Outcome scan(const std::string& text) {
-  try {
-    return {scanNumber(text, site), 0};
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.site(), site);
-    return {std::nullopt, e.number()};
-  }
+  Outcome outcome;
+  const std::optional<RunError> stop =
+      run_stop::runErrorOf([&] { outcome.value = scanNumber(text, site); });
+  if (!stop) return outcome;
+  EXPECT_EQ(stop->site(), site);
+  return {std::nullopt, stop->number()};
 }
 
 void expectValue(const std::string& text, Double expected) {
@@ -85,19 +86,37 @@ TEST(ScanNumber, TextsWithoutANumberGiveZero) {
 
 TEST(ScanNumber, DecimalTexts) {
   const std::vector<ValueCase> cases = {
-      {"145500", 145500.0},  {"  145500", 145500.0}, {"145 500", 145500.0},
-      {"145.5", 145.5},      {".5", 0.5},            {"5.", 5.0},
-      {"-5", -5.0},          {"- 5", -5.0},          {"+5", 5.0},
-      {"1E3", 1000.0},       {"1e3", 1000.0},        {"1D3", 1000.0},
-      {"1d3", 1000.0},       {"1E+3", 1000.0},       {"1 E 3", 1000.0},
-      {"12E", 12.0},         {"12EX", 12.0},         {"12AB", 12.0},
-      {"145kHz", 145.0},     {"1,5", 1.0},           {"1-2", 1.0},
+      {"145500", 145500.0},
+      {"  145500", 145500.0},
+      {"145 500", 145500.0},
+      {"145.5", 145.5},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"-5", -5.0},
+      {"- 5", -5.0},
+      {"+5", 5.0},
+      {"1E3", 1000.0},
+      {"1e3", 1000.0},
+      {"1D3", 1000.0},
+      {"1d3", 1000.0},
+      {"1E+3", 1000.0},
+      {"1 E 3", 1000.0},
+      {"12E", 12.0},
+      {"12EX", 12.0},
+      {"12AB", 12.0},
+      {"145kHz", 145.0},
+      {"1,5", 1.0},
+      {"1-2", 1.0},
       {"99999999", 99999999.0},
-      {"\t\n5", 5.0},        {"\r5", 5.0},            {"0001450.0", 1450.0},
+      {"\t\n5", 5.0},
+      {"\r5", 5.0},
+      {"0001450.0", 1450.0},
       {"0.00125", nearest("0.00125")},
       {"1E-3", nearest("1e-3")},
       {"1.2.3", nearest("1.2")},
-      {"438000", 438000.0},  {"430000", 430000.0},    {"-21600", -21600.0},
+      {"438000", 438000.0},
+      {"430000", 430000.0},
+      {"-21600", -21600.0},
       // Digits beyond the 18th are cut, not rounded: both stop at the exact
       // midpoint 2^59 + 64 between two Doubles, which ties to even 2^59.
       {"5764607523034235529E-1", 576460752303423488.0},
@@ -112,19 +131,36 @@ TEST(ScanNumber, DecimalTexts) {
 
 TEST(ScanNumber, HexadecimalAndOctalTexts) {
   const std::vector<ValueCase> cases = {
-      {"&H10", 16.0},         {"&h1f", 31.0},           {"&O17", 15.0},
-      {"&o17", 15.0},         {"&17", 15.0},            {"&HFFFF", -1.0},
-      {"&H8000", -32768.0},   {"&H7FFF", 32767.0},      {"&H10000", 65536.0},
-      {"&HFFFF&", 65535.0},   {"&H-10", -16.0},         {"  &H10", 16.0},
-      {"& H10", 0.0},         {"&H 10", 0.0},           {"&9", 0.0},
-      {"&", 0.0},             {"&H", 0.0},              {"&H-", 0.0},
-      {"&H-0", 0.0},          {"&H-FFFF", -65535.0},    {"&H+FFFF", -1.0},
-      {"&177777", -1.0},      {"&O200000", 65536.0},    {"&H1G", 1.0},
+      {"&H10", 16.0},
+      {"&h1f", 31.0},
+      {"&O17", 15.0},
+      {"&o17", 15.0},
+      {"&17", 15.0},
+      {"&HFFFF", -1.0},
+      {"&H8000", -32768.0},
+      {"&H7FFF", 32767.0},
+      {"&H10000", 65536.0},
+      {"&HFFFF&", 65535.0},
+      {"&H-10", -16.0},
+      {"  &H10", 16.0},
+      {"& H10", 0.0},
+      {"&H 10", 0.0},
+      {"&9", 0.0},
+      {"&", 0.0},
+      {"&H", 0.0},
+      {"&H-", 0.0},
+      {"&H-0", 0.0},
+      {"&H-FFFF", -65535.0},
+      {"&H+FFFF", -1.0},
+      {"&177777", -1.0},
+      {"&O200000", 65536.0},
+      {"&H1G", 1.0},
       {"&H12345678", 305419896.0},
       {"&HFFFFFFFF", 4294967295.0},
       // Beyond 32 bits the value stays at 2^32 − 1.
       {"&H123456789", 4294967295.0},
-      {"&HFFFF!", -1.0},      {"&HFFFF#", -1.0},
+      {"&HFFFF!", -1.0},
+      {"&HFFFF#", -1.0},
   };
   for (const ValueCase& c : cases) {
     expectValue(c.text, c.expected);
@@ -133,14 +169,24 @@ TEST(ScanNumber, HexadecimalAndOctalTexts) {
 
 TEST(ScanNumber, SuffixesThatPass) {
   const std::vector<ValueCase> cases = {
-      {"12%", 12.0},        {"12&", 12.0},          {"12!", 12.0},
-      {"12#", 12.0},        {"12 %", 12.0},         {"&HFFFF%", -1.0},
-      {"32767%", 32767.0},  {"-32768%", -32768.0},  {"-0%", 0.0},
+      {"12%", 12.0},
+      {"12&", 12.0},
+      {"12!", 12.0},
+      {"12#", 12.0},
+      {"12 %", 12.0},
+      {"&HFFFF%", -1.0},
+      {"32767%", 32767.0},
+      {"-32768%", -32768.0},
+      {"-0%", 0.0},
       {"000000000000032767%", 32767.0},
-      {"2147483647&", 2147483647.0},                {"-2147483648&", -2147483648.0},
-      {"&H7FFFFFFF&", 2147483647.0},                {"&H-80000000&", -2147483648.0},
-      {"&H-8000%", -32768.0},                       {"&H8000&", 32768.0},
-      {"12.5!", 12.5},      {"1E2#", 100.0},
+      {"2147483647&", 2147483647.0},
+      {"-2147483648&", -2147483648.0},
+      {"&H7FFFFFFF&", 2147483647.0},
+      {"&H-80000000&", -2147483648.0},
+      {"&H-8000%", -32768.0},
+      {"&H8000&", 32768.0},
+      {"12.5!", 12.5},
+      {"1E2#", 100.0},
   };
   for (const ValueCase& c : cases) {
     expectValue(c.text, c.expected);
@@ -148,10 +194,11 @@ TEST(ScanNumber, SuffixesThatPass) {
 }
 
 TEST(ScanNumber, SuffixesThatFailWithTypeMismatch) {
-  for (const char* text : {"12.5%", "40000%", "%", "&H10000%", "1.5&", "2E308%", "32768%", "-32769%",
-                           "2147483648&", "-2147483649&", "99999999999%", "1E2%", "1.%", ".%", "-.%",
-                           "E%", "&%", "&H%", "&H-%", "&H-8001%", "&H80000000&", "&HFFFFFFFF&",
-                           "\r&H10", "1E99999&"}) {
+  for (const char* text :
+       {"12.5%",  "40000%",   "%",           "&H10000%",     "1.5&",         "2E308%",
+        "32768%", "-32769%",  "2147483648&", "-2147483649&", "99999999999%", "1E2%",
+        "1.%",    ".%",       "-.%",         "E%",           "&%",           "&H%",
+        "&H-%",   "&H-8001%", "&H80000000&", "&HFFFFFFFF&",  "\r&H10",       "1E99999&"}) {
     expectError(text, error::typeMismatch);
   }
 }
@@ -164,10 +211,54 @@ TEST(ScanNumber, RangeOfDoubles) {
   expectValue("1E-400", 0.0);
   expectValue("-1E-400", -0.0);
   expectValue("1E-99999", 0.0);
-  for (const char* text : {"1.8E308", "2E308", "1E99999", "-1.8E308", "-2E308", "1E309",
-                           "1E400!5", "99999999999999999999E290"}) {
+  for (const char* text : {"1.8E308", "2E308", "1E99999", "-1.8E308", "-2E308", "1E309", "1E400!5",
+                           "99999999999999999999E290"}) {
     expectError(text, error::overflow);
   }
+}
+
+// Fields of blanks, digits and one point whose value is a Double take a
+// shortcut; their value is the exact one, as the nearest Double (strtod) is.
+TEST(ScanNumber, PlainFieldsGiveTheirExactValue) {
+  char text[16];
+  for (int n = 0; n < 1000000; n += 7) {
+    std::snprintf(text, sizeof text, "%8d", n);
+    expectValue(text, nearest(text));
+    std::snprintf(text, sizeof text, "%-8d", n);
+    expectValue(text, nearest(text));
+  }
+  // Multiples of 1/128 written with up to seven decimals: 145612.5, 0.0078125.
+  for (int k = 0; k < 4000000; k += 97) {
+    std::snprintf(text, sizeof text, "%.7f", k / 128.0);
+    std::string field = text;
+    field.erase(field.find_last_not_of('0') + 1);
+    expectValue(field, nearest(field.c_str()));
+  }
+  for (const char* field : {"  .5    ", "5.", "00000145", " 1454125", "99999999", "0.0000000"}) {
+    expectValue(field, nearest(field));
+  }
+}
+
+// The shortcut gives exactly what the staged conversion gives, for every
+// 8-character text of blanks, points and a few digits: plain fields with and
+// without an exact Double value, and near misses (two points, a blank inside
+// the number) that must take the staged path.
+TEST(ScanNumber, PlainFieldsScanAsTheStagedConversion) {
+  constexpr char alphabet[] = {' ', '0', '1', '5', '.'};
+  std::string text(8, ' ');
+  int compared = 0;
+  for (int code = 0; code < 390625; ++code) {
+    for (int k = 0, rest = code; k < 8; ++k, rest /= 5) {
+      text[static_cast<std::size_t>(k)] = alphabet[rest % 5];
+    }
+    const Double staged = numberValue(parseNumber(text), site);
+    const Outcome got = scan(text);
+    ASSERT_TRUE(got.value.has_value()) << text;
+    ASSERT_EQ(bitsOf(*got.value), bitsOf(staged))
+        << "\"" << text << "\": " << describe(*got.value) << " instead of " << describe(staged);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 390625);
 }
 
 // The scaling goes through powers of ten rounded to 64 bits, so these two
@@ -195,9 +286,7 @@ class MpfrModel {
     mpfr_sub_ui(limit_, limit_, 1, MPFR_RNDN);
     mpfr_mul_2ui(limit_, limit_, 970, MPFR_RNDN);
   }
-  ~MpfrModel() {
-    mpfr_clears(r_, power_, exact_, limit_, static_cast<mpfr_ptr>(nullptr));
-  }
+  ~MpfrModel() { mpfr_clears(r_, power_, exact_, limit_, static_cast<mpfr_ptr>(nullptr)); }
   MpfrModel(const MpfrModel&) = delete;
   MpfrModel& operator=(const MpfrModel&) = delete;
 

@@ -18,19 +18,22 @@ namespace {
 // letter with sign and value, and the suffix character ("none" when there is
 // none or none is examined).
 std::string summary(const NumberSyntax& s) {
-  std::string out = s.kind == NumberKind::decimal ? "dec " : s.kind == NumberKind::hexadecimal ? "hex " : "oct ";
+  std::string out = s.kind == NumberKind::decimal       ? "dec "
+                    : s.kind == NumberKind::hexadecimal ? "hex "
+                                                        : "oct ";
   if (s.hasSign) {
     out += s.negative ? '-' : '+';
   }
   std::string mantissa = s.digits;
   if (s.hasPoint) {
-    mantissa.insert(s.digitsBeforePoint, ".");
+    mantissa.insert(s.digitsBeforePoint, 1, '.');
   } else if (s.kind == NumberKind::decimal && s.digitsBeforePoint != s.digits.size()) {
     mantissa += "?";  // digits before the point must be all of them
   }
   out += "[" + mantissa + "]";
   if (s.hasExponentLetter) {
-    out += std::string(" E") + (s.exponentNegative ? '-' : '+') + std::to_string(s.exponentMagnitude);
+    out +=
+        std::string(" E") + (s.exponentNegative ? '-' : '+') + std::to_string(s.exponentMagnitude);
   }
   out += " ";
   if (!s.suffix) {
@@ -38,7 +41,7 @@ std::string summary(const NumberSyntax& s) {
   } else if (static_cast<unsigned char>(*s.suffix) > ' ') {
     out += *s.suffix;
   } else {
-    out += "<" + std::to_string(static_cast<unsigned char>(*s.suffix)) + ">";
+    out += '<' + std::to_string(static_cast<unsigned char>(*s.suffix)) + '>';
   }
   return out;
 }
@@ -72,7 +75,7 @@ const std::vector<SyntaxCase> syntaxCases = {
     {"1^,5", "dec [1] ,"},
     {"1^-2", "dec [1] -"},
     {"1.2^.3", "dec [1.2] ."},  // a second point stays in place behind a digit
-    {"..^5", "dec [.] 5"},       // and is taken when no digit stood before it
+    {"..^5", "dec [.] 5"},      // and is taken when no digit stood before it
     {"..E5", "dec [.] E+5 none"},
     {". .e-2^.", "dec [.] E-2 ."},
     {"12 ^%", "dec [12] %"},

@@ -4,15 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "conversion/call_sites.h"
-#include "failure/run_error.h"
+#include "base/call_sites.h"
+#include "base/run_error.h"
 #include "files/file_table.h"
+#include "files/image_writer.h"
 #include "listing/console_writer.h"
 #include "platform/memory_platform.h"
+#include "run_stop.h"
+#include "worked_example.h"
 
 namespace koveta::conversion {
 namespace {
@@ -35,10 +44,8 @@ Outcome convert(MemoryPlatform& platform, const std::string& channelList) {
   files::FileTable table(platform);
   listing::ConsoleWriter writer(platform, true);
   Outcome outcome;
-  try {
-    runConversion(table, writer);
-  } catch (const RunError& error) {
-    outcome.error = error;
+  if (const auto stop = run_stop::runErrorOf([&] { runConversion(table, writer); })) {
+    outcome.error = *stop;
   }
   outcome.rx = platform.fileBytes(rxName);
   outcome.tx = platform.fileBytes(txName);
@@ -63,7 +70,10 @@ struct LineCase {
   Bytes rx, tx;
 };
 
-class OneLine : public testing::TestWithParam<LineCase> {};
+// The case by its name, so test names stay readable.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class OneLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(OneLine, GivesTheRecordBytes) {
   const LineCase& c = GetParam();
@@ -77,47 +87,57 @@ TEST_P(OneLine, GivesTheRecordBytes) {
 // coarse = floor(g / 800), fine = g / 12.5 − 64 × coarse rounded to even.
 INSTANTIATE_TEST_SUITE_P(
     Records, OneLine,
-    testing::Values(
-        LineCase{"worked_example", "  145500  145500",
-                 {0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00},
-                 {0x08, 0x03, 0x05, 0x0B, 0x00, 0x0C, 0x03, 0x00}},
-        LineCase{"seventy_cm", "  438000  430000",
-                 {0x00, 0x02, 0x08, 0x00, 0x02, 0x0C, 0x03, 0x00},
-                 {0x00, 0x02, 0x09, 0x01, 0x02, 0x0C, 0x03, 0x00}},
-        // Both fields 0: receive coarse −27 leaves F5 and FF.
-        LineCase{"empty_line", "",
-                 {0x00, 0x00, 0xF5, 0xFF, 0x00, 0x0C, 0x03, 0x00},
-                 {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x03, 0x00}},
-        // Too short for the transmit field, which scans as 0.
-        LineCase{"short_line", "  145500",
-                 {0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00},
-                 {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x03, 0x00}},
-        // Columns 9 and 10 and everything after 18 are never looked at.
-        LineCase{"ignored_columns", "  145500XY  145500 and more text",
-                 {0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00},
-                 {0x08, 0x03, 0x05, 0x0B, 0x00, 0x0C, 0x03, 0x00}},
-        // Fine count ties: 12.5 gives 12 and 13.5 gives 14, on both sides.
-        LineCase{"tie_down", "14556.25  14556.25",
-                 {0x0C, 0x00, 0xF7, 0x00, 0x00, 0x0C, 0x03, 0x00},
-                 {0x0C, 0x00, 0x02, 0x01, 0x00, 0x0C, 0x03, 0x00}},
-        LineCase{"tie_up", "14568.75  14568.75",
-                 {0x0E, 0x00, 0xF7, 0x00, 0x00, 0x0C, 0x03, 0x00},
-                 {0x0E, 0x00, 0x02, 0x01, 0x00, 0x0C, 0x03, 0x00}},
-        // Coarse 65537 (52429600 kHz = 65537 × 800) makes element 5 256, of
-        // which only the low byte 00 remains.
-        LineCase{"element_five_keeps_its_low_byte", "          52429600",
-                 {0x00, 0x00, 0xF5, 0xFF, 0x00, 0x0C, 0x03, 0x00},
-                 {0x00, 0x00, 0x01, 0x00, 0x00, 0x0C, 0x03, 0x00}}),
-    [](const testing::TestParamInfo<LineCase>& param) { return param.param.name; });
+    ::testing::Values(LineCase{"worked_example",
+                               "  145500  145500",
+                               {0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00},
+                               {0x08, 0x03, 0x05, 0x0B, 0x00, 0x0C, 0x03, 0x00}},
+                      LineCase{"seventy_cm",
+                               "  438000  430000",
+                               {0x00, 0x02, 0x08, 0x00, 0x02, 0x0C, 0x03, 0x00},
+                               {0x00, 0x02, 0x09, 0x01, 0x02, 0x0C, 0x03, 0x00}},
+                      // Both fields 0: receive coarse −27 leaves F5 and FF.
+                      LineCase{"empty_line",
+                               "",
+                               {0x00, 0x00, 0xF5, 0xFF, 0x00, 0x0C, 0x03, 0x00},
+                               {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x03, 0x00}},
+                      // Too short for the transmit field, which scans as 0.
+                      LineCase{"short_line",
+                               "  145500",
+                               {0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00},
+                               {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x03, 0x00}},
+                      // Columns 9 and 10 and everything after 18 are never looked at.
+                      LineCase{"ignored_columns",
+                               "  145500XY  145500 and more text",
+                               {0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00},
+                               {0x08, 0x03, 0x05, 0x0B, 0x00, 0x0C, 0x03, 0x00}},
+                      // Fine count ties: 12.5 gives 12 and 13.5 gives 14, on both sides.
+                      LineCase{"tie_down",
+                               "14556.25  14556.25",
+                               {0x0C, 0x00, 0xF7, 0x00, 0x00, 0x0C, 0x03, 0x00},
+                               {0x0C, 0x00, 0x02, 0x01, 0x00, 0x0C, 0x03, 0x00}},
+                      LineCase{"tie_up",
+                               "14568.75  14568.75",
+                               {0x0E, 0x00, 0xF7, 0x00, 0x00, 0x0C, 0x03, 0x00},
+                               {0x0E, 0x00, 0x02, 0x01, 0x00, 0x0C, 0x03, 0x00}},
+                      // Coarse 65537 (52429600 kHz = 65537 × 800) makes element 5 256, of
+                      // which only the low byte 00 remains.
+                      LineCase{"element_five_keeps_its_low_byte",
+                               "          52429600",
+                               {0x00, 0x00, 0xF5, 0xFF, 0x00, 0x0C, 0x03, 0x00},
+                               {0x00, 0x00, 0x01, 0x00, 0x00, 0x0C, 0x03, 0x00}}),
+    [](const ::testing::TestParamInfo<LineCase>& param) { return param.param.name; });
 
-// Frequencies that need more than eight characters, set directly: g / 12.5
-// is 11640.5 and 11641.5, the fine count 56.5 and 57.5 round to 56 and 58.
-TEST(ConversionRun, FineCountTiesRoundToEven) {
+// Frequencies that need more than eight characters, set directly: the
+// record of the fine count ties (56.5 gives 56, 57.5 gives 58) reaches the
+// image and the counts line, and the image offset advances.
+TEST(ConversionRun, ConvertLineWritesAndListsTheRoundedFineCount) {
   struct Tie {
     Single transmit;
     Integer fine;
+    const char* countsLine;
   };
-  for (const Tie tie : {Tie{145506.25f, 56}, Tie{145518.75f, 58}}) {
+  for (const Tie tie : {Tie{145506.25f, 56, " 56            181           60 \r\n"},
+                        Tie{145518.75f, 58, " 58            181           60 \r\n"}}) {
     SCOPED_TRACE(tie.transmit);
     MemoryPlatform platform;
     files::FileTable table(platform);
@@ -128,13 +148,129 @@ TEST(ConversionRun, FineCountTiesRoundToEven) {
     run.state().rxFrequency = 145500;
     run.state().txFrequency = tie.transmit;
     run.convertLine();
-    EXPECT_EQ(run.state().coarseCount, 181.0f);
-    EXPECT_EQ(run.state().fineCount, tie.fine);
+    EXPECT_TRUE(platform.outputText().ends_with(tie.countsLine));
     EXPECT_EQ(run.state().imageOffset, 8.0f);
     files::closeAllFiles(table, {});
     EXPECT_EQ(platform.fileBytes(txName)[0], tie.fine % 16);
   }
 }
+
+// Forwards everything to an in-memory platform except the image writes,
+// which it only records, so records can go to offsets near 2^31.
+class WriteRecorder final : public platform::Platform {
+ public:
+  struct Write {
+    std::uint32_t offset;
+    Bytes data;
+    friend bool operator==(const Write&, const Write&) = default;
+  };
+  std::vector<Write> writes;
+
+  platform::Outcome<platform::FileHandle> openExisting(const std::string& name,
+                                                       platform::Access access) override {
+    return os_.openExisting(name, access);
+  }
+  platform::Failure createFile(const std::string& name) override { return os_.createFile(name); }
+  platform::Outcome<std::size_t> read(platform::FileHandle file, platform::Bytes buffer) override {
+    return os_.read(file, buffer);
+  }
+  platform::Outcome<std::size_t> writeAt(platform::FileHandle, std::uint32_t offset,
+                                         platform::ConstBytes data) override {
+    writes.push_back({offset, Bytes(data.begin(), data.end())});
+    return {data.size()};
+  }
+  platform::Failure close(platform::FileHandle file) override { return os_.close(file); }
+  std::optional<char> currentDrive() override { return os_.currentDrive(); }
+  platform::Outcome<std::string> currentDirectory(std::optional<char> drive) override {
+    return os_.currentDirectory(drive);
+  }
+  char separator() const override { return os_.separator(); }
+  bool isConsole(platform::StandardStream stream) override { return os_.isConsole(stream); }
+  void writeOutput(platform::ConstBytes data) override { os_.writeOutput(data); }
+  void pause(std::chrono::milliseconds duration) override { os_.pause(duration); }
+  void waitForKey() override { os_.waitForKey(); }
+  std::optional<std::string> environmentVariable(std::string_view name) override {
+    return os_.environmentVariable(name);
+  }
+  std::string outputText() const { return os_.outputText(); }
+
+ private:
+  MemoryPlatform os_;
+};
+
+struct OffsetCase {
+  const char* name;
+  Single imageOffset;
+  // The positions of the eight values and the trailer, counted from 1.
+  std::vector<std::int64_t> positions;
+  Single nextOffset;
+  std::optional<std::pair<std::uint8_t, CallSite>> stop;
+};
+
+// The case by its name, so test names stay readable.
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordAtImageOffset : public ::testing::TestWithParam<OffsetCase> {};
+
+// The receive record of one line at a given image offset: element k goes to
+// offset + k and the trailer to offset + 10, in exact arithmetic with each
+// position rounded to a whole number (ties to even); the offset then grows by
+// 8 as a Single.
+TEST_P(RecordAtImageOffset, GoesToTheExactPositions) {
+  const OffsetCase& c = GetParam();
+  WriteRecorder platform;
+  files::FileTable table(platform);
+  listing::ConsoleWriter writer(platform, true);
+  files::openImage(table, receiveImageName, receiveImageNumber, {});
+  files::openImage(table, transmitImageName, transmitImageNumber, {});
+  ConversionRun run(table, writer);
+  run.state().imageOffset = c.imageOffset;
+  run.state().rxFrequency = 145500;
+  run.state().txFrequency = 145500;
+  const std::optional<RunError> stop = run_stop::runErrorOf([&] { run.convertLine(); });
+  if (c.stop) {
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->number(), c.stop->first);
+    EXPECT_EQ(stop->site(), c.stop->second);
+  } else {
+    ASSERT_FALSE(stop);
+    EXPECT_EQ(run.state().imageOffset, c.nextOffset);
+    EXPECT_EQ(run.state().elementIndex, 9.0f);
+    ASSERT_EQ(platform.writes.size(), 18u);
+  }
+  const Bytes receiveValues[] = {{0x08, 0x00}, {0x03, 0x00}, {0x0A, 0x00},
+                                 {0x09, 0x00}, {0x00, 0x00}, {0x0C, 0x00},
+                                 {0x03, 0x00}, {0x00, 0x00}, {0xFF, 0xFF}};
+  std::vector<WriteRecorder::Write> expected;
+  for (std::size_t i = 0; i < c.positions.size(); ++i) {
+    expected.push_back({static_cast<std::uint32_t>(c.positions[i] - 1), receiveValues[i]});
+  }
+  platform.writes.resize(std::min(platform.writes.size(), std::size_t{9}));
+  EXPECT_EQ(platform.writes, expected);
+}
+
+std::vector<std::int64_t> positionsFrom(std::int64_t offset) {
+  return {offset + 1, offset + 2, offset + 3, offset + 4, offset + 5,
+          offset + 6, offset + 7, offset + 8, offset + 10};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, RecordAtImageOffset,
+    ::testing::Values(
+        OffsetCase{"start", 0, positionsFrom(0), 8, {}},
+        OffsetCase{"two_records_below_two_to_24", 16777200, positionsFrom(16777200), 16777208, {}},
+        OffsetCase{"last_record_below_two_to_24", 16777208, positionsFrom(16777208), 16777216, {}},
+        OffsetCase{"two_to_24", 16777216, positionsFrom(16777216), 16777224, {}},
+        // 2147483520 + 8 rounds back to 2147483520: the offset stops growing.
+        OffsetCase{"largest_single_below_two_to_31",
+                   2147483520,
+                   positionsFrom(2147483520),
+                   2147483520,
+                   {}},
+        OffsetCase{"half", 0.5f, {2, 2, 4, 4, 6, 6, 8, 8, 10}, 8.5f, {}},
+        OffsetCase{"two_to_31", 2147483648.0f, {}, 0, {{error::overflow, site::elementPosition}}},
+        OffsetCase{"negative", -8, {}, 0, {{error::badRecordNumber, site::elementWrite}}}),
+    [](const ::testing::TestParamInfo<OffsetCase>& param) { return param.param.name; });
 
 TEST(ConversionRun, ThreeLinesOverwriteEachTrailer) {
   const Outcome outcome = convert("  145500  145500\r\n  438000  430000\r\n\r\n");
@@ -169,13 +305,10 @@ TEST(ConversionRun, MissingChannelListStopsAfterBothImagesExist) {
   MemoryPlatform platform;
   files::FileTable table(platform);
   listing::ConsoleWriter writer(platform, true);
-  try {
-    runConversion(table, writer);
-    FAIL() << "the run did not stop";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.number(), error::fileNotFound);
-    EXPECT_EQ(error.site(), site::openChannelList);
-  }
+  const std::optional<RunError> stop = run_stop::runErrorOf([&] { runConversion(table, writer); });
+  ASSERT_TRUE(stop) << "the run did not stop";
+  EXPECT_EQ(stop->number(), error::fileNotFound);
+  EXPECT_EQ(stop->site(), site::openChannelList);
   EXPECT_TRUE(platform.exists(rxName));
   EXPECT_TRUE(platform.exists(txName));
   EXPECT_EQ(platform.outputText(), "");
@@ -188,7 +321,10 @@ struct StopCase {
   CallSite site;
 };
 
-class StopsBeforeTheLine : public testing::TestWithParam<StopCase> {};
+// The case by its name, so test names stay readable.
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StopsBeforeTheLine : public ::testing::TestWithParam<StopCase> {};
 
 // A stop while a field is scanned or stored, or while a count is converted,
 // comes before anything of that line is written or listed.
@@ -207,20 +343,19 @@ TEST_P(StopsBeforeTheLine, KeepsThePreviousLineOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, StopsBeforeTheLine,
-    testing::Values(
-        StopCase{"receive_too_large_for_single", "    1E39  145500", error::overflow,
-                 site::storeReceiveFrequency},
-        StopCase{"transmit_too_large_for_single", "  145500   -1E39", error::overflow,
-                 site::storeTransmitFrequency},
-        StopCase{"receive_beyond_double", "  1E9999  145500", error::overflow,
-                 site::scanReceiveField},
-        StopCase{"transmit_suffix_out_of_range", "  145500  40000%", error::typeMismatch,
-                 site::scanTransmitField},
-        StopCase{"receive_fine_count", "    1E15  145500", error::overflow,
-                 site::receiveFineCount},
-        StopCase{"receive_coarse_count_beyond_32_bits", "1.718E12  145500", error::overflow,
-                 site::coarseCountToLong}),
-    [](const testing::TestParamInfo<StopCase>& param) { return param.param.name; });
+    ::testing::Values(StopCase{"receive_too_large_for_single", "    1E39  145500", error::overflow,
+                               site::storeReceiveFrequency},
+                      StopCase{"transmit_too_large_for_single", "  145500   -1E39", error::overflow,
+                               site::storeTransmitFrequency},
+                      StopCase{"receive_beyond_double", "  1E9999  145500", error::overflow,
+                               site::scanReceiveField},
+                      StopCase{"transmit_suffix_out_of_range", "  145500  40000%",
+                               error::typeMismatch, site::scanTransmitField},
+                      StopCase{"receive_fine_count", "    1E15  145500", error::overflow,
+                               site::receiveFineCount},
+                      StopCase{"receive_coarse_count_beyond_32_bits", "1.718E12  145500",
+                               error::overflow, site::coarseCountToLong}),
+    [](const ::testing::TestParamInfo<StopCase>& param) { return param.param.name; });
 
 TEST(ConversionRun, TransmitOverflowComesAfterTheReceiveRecord) {
   const Outcome outcome = convert("  145500    1E15\r\n");
@@ -233,34 +368,37 @@ TEST(ConversionRun, TransmitOverflowComesAfterTheReceiveRecord) {
             "\r\n 8  3  10  9  0  12  3  0 \r\n 56            154           60 \r\n");
 }
 
-// A write that runs short stops the run after the values written before it
-// have been listed: the listing shows exactly the values that reached the image.
+// A write that runs short, or one to a file without a position, stops the
+// run after the values written before it have been listed: the listing shows
+// exactly the values that reached the image. The element writes and the
+// trailer write report their own call sites.
 TEST(ConversionRun, WriteFailureStopsAfterTheValuesAlreadyListed) {
-  const std::vector<std::string> values = {" 8 ", " 3 ", " 10 ", " 9 ", " 0 ", " 12 ", " 3 ", " 0 "};
-  for (std::uint64_t failing = 1; failing <= 9; ++failing) {
-    SCOPED_TRACE(failing);
-    MemoryPlatform platform;
-    platform.injectFailure(MemoryPlatform::Operation::writeAt, failing,
-                           platform::Failure::noSpace);
-    const Outcome outcome = convert(platform, "  145500  145500\r\n");
-    ASSERT_TRUE(outcome.error);
-    EXPECT_EQ(outcome.error->number(), error::diskFull);
-    EXPECT_EQ(outcome.error->site(), failing == 9 ? site::trailerWrite : site::elementWrite);
-    std::string expected = "\r\n";
-    for (std::uint64_t i = 1; i < failing && i <= 8; ++i) expected += values[i - 1];
-    EXPECT_EQ(outcome.listing, expected);
+  const std::vector<std::string> values = {" 8 ", " 3 ",  " 10 ", " 9 ",
+                                           " 0 ", " 12 ", " 3 ",  " 0 "};
+  const std::pair<platform::Failure, std::uint8_t> failures[] = {
+      {platform::Failure::noSpace, error::diskFull},
+      {platform::Failure::notPositionable, error::badRecordNumber},
+  };
+  for (const auto& [failure, number] : failures) {
+    for (std::uint64_t failing = 1; failing <= 9; ++failing) {
+      SCOPED_TRACE(::testing::Message() << "error " << int{number} << ", write " << failing);
+      MemoryPlatform platform;
+      platform.injectFailure(MemoryPlatform::Operation::writeAt, failing, failure);
+      const Outcome outcome = convert(platform, "  145500  145500\r\n");
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->number(), number);
+      EXPECT_EQ(outcome.error->site(), failing == 9 ? site::trailerWrite : site::elementWrite);
+      std::string expected = "\r\n";
+      for (std::uint64_t i = 1; i < failing && i <= 8; ++i)
+        expected += values[static_cast<std::size_t>(i - 1)];
+      EXPECT_EQ(outcome.listing, expected);
+    }
   }
 }
 
 TEST(ConversionRun, ListingOfTheWorkedExample) {
   const Outcome outcome = convert("  145500  145500\r\n");
-  EXPECT_EQ(outcome.listing,
-            "\r\n"
-            " 8  3  10  9  0  12  3  0 \r\n"
-            " 56            154           60 \r\n"
-            " 8  3  5  11  0  12  3  0 \r\n"
-            " 56            181           60 \r\n"
-            " 8 \r\n");
+  EXPECT_EQ(outcome.listing, testing::workedExampleListing);
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ ExpectedLines expectedLines(const std::string& bytes) {
     expected.lines.push_back(std::move(line));
   }
   const std::size_t stop = bytes.find('\x1a');
-  expected.readRequests = stop == std::string::npos ? (bytes.size() + 511) / 512 + 1 : stop / 512 + 1;
+  expected.readRequests =
+      stop == std::string::npos ? (bytes.size() + 511) / 512 + 1 : stop / 512 + 1;
   return expected;
 }
 
@@ -37,14 +38,16 @@ std::string compareLines(const std::string& bytes, std::size_t chunk) {
   const ProductLines got = productLines(bytes, chunk);
   std::string problem;
   if (got.error != expected.error) {
-    problem = "error " + std::to_string(got.error) + " instead of " + std::to_string(expected.error);
+    problem =
+        "error " + std::to_string(got.error) + " instead of " + std::to_string(expected.error);
   } else if (got.lines != expected.lines) {
     std::size_t i = 0;
-    while (i < got.lines.size() && i < expected.lines.size() && got.lines[i] == expected.lines[i]) ++i;
-    problem = std::to_string(got.lines.size()) + " lines instead of " + std::to_string(expected.lines.size()) +
-              "; line " + std::to_string(i + 1) + " expected " +
-              (i < expected.lines.size() ? escaped(expected.lines[i]) : "none") + ", got " +
-              (i < got.lines.size() ? escaped(got.lines[i]) : "none");
+    while (i < got.lines.size() && i < expected.lines.size() && got.lines[i] == expected.lines[i])
+      ++i;
+    problem = std::to_string(got.lines.size()) + " lines instead of " +
+              std::to_string(expected.lines.size()) + "; line " + std::to_string(i + 1) +
+              " expected " + (i < expected.lines.size() ? escaped(expected.lines[i]) : "none") +
+              ", got " + (i < got.lines.size() ? escaped(got.lines[i]) : "none");
   } else if (chunk == 512 && expected.error == 0 && got.readRequests != expected.readRequests) {
     problem = std::to_string(got.readRequests) + " read requests instead of " +
               std::to_string(expected.readRequests);
@@ -66,14 +69,16 @@ TEST(LineDifferential, GeneratedFilesGiveTheSameLines) {
     const std::string divergence = compareLines(bytes, chunk);
     if (!divergence.empty()) divergences.add("case " + std::to_string(i) + ": " + divergence);
   }
-  std::printf("read %llu files (%s)\n", static_cast<unsigned long long>(cases), settings.describe().c_str());
+  std::printf("read %llu files (%s)\n", static_cast<unsigned long long>(cases),
+              settings.describe().c_str());
   EXPECT_EQ(divergences.count(), 0u) << divergences.report(cases);
 }
 
 TEST(LineDifferential, LongLinesAtTheLimit) {
   Divergences divergences("readChannelLine, long lines");
   std::uint64_t cases = 0;
-  for (std::size_t length : {255u, 256u, 511u, 512u, 513u, 32765u, 32766u, 32767u, 32768u, 40000u}) {
+  for (std::size_t length :
+       {255u, 256u, 511u, 512u, 513u, 32765u, 32766u, 32767u, 32768u, 40000u}) {
     for (const char* before : {"", "A\r\n", "\n\n"}) {
       for (const char* after : {"", "\r\nB", "\x1a"}) {
         ++cases;

@@ -8,23 +8,17 @@
 #include <fstream>
 #include <iostream>
 
-#include "hardware_extended.h"
+#include "model_tool.h"
 #include "recorded_cases.h"
 
 int main(int argc, char** argv) {
   using namespace koveta::differential;
-  if (argc != 2) {
-    std::cerr << "usage: differential_recording DIRECTORY\n";
-    return 2;
-  }
-  if (!koveta::reference::hardwareExtendedAvailable()) {
-    std::cerr << "needs the x87 80-bit format\n";
-    return 2;
-  }
+  if (!koveta::testing::modelToolCanRun(argc, "differential_recording DIRECTORY")) return 2;
   for (const std::string& corpus : recordedCorpora()) {
     const Recording recording =
         isScanCorpus(corpus)
-            ? recordScans(corpus, [](std::uint64_t, const std::string& text) { return modelScan(text); })
+            ? recordScans(corpus,
+                          [](std::uint64_t, const std::string& text) { return modelScan(text); })
             : recordRuns(corpus, expectedRun);
     std::ofstream out(std::string(argv[1]) + "/" + corpus + ".txt", std::ios::binary);
     out << formatRecording(recording);

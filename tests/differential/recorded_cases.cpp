@@ -8,6 +8,7 @@
 
 #include "case_generator.h"
 #include "scan_model.h"
+#include "test_fault.h"
 
 namespace koveta::differential {
 
@@ -37,9 +38,10 @@ std::string formatRecording(const Recording& recording) {
   for (std::size_t i = 0; i < recording.batches.size(); ++i) {
     const RecordedBatch& batch = recording.batches[i];
     char digests[64];
-    std::snprintf(digests, sizeof digests, " %016" PRIx64 " %016" PRIx64, batch.input, batch.output);
+    std::snprintf(digests, sizeof digests, " %016" PRIx64 " %016" PRIx64, batch.input,
+                  batch.output);
     text += std::to_string(i) + digests;
-    for (std::uint32_t index : batch.unspecified) text += " " + std::to_string(index);
+    for (std::uint32_t index : batch.freeCases) text += ' ' + std::to_string(index);
     text += "\n";
   }
   return text;
@@ -59,7 +61,7 @@ Recording parseRecording(std::string_view text) {
           recording.batchSize;
       if (!fields || corpusWord != "corpus" || casesWord != "cases" || batchWord != "batch" ||
           recording.batchSize == 0) {
-        throw std::runtime_error("bad recording header: " + line);
+        reference::testFault<std::runtime_error>("bad recording header: " + line);
       }
       header = true;
       continue;
@@ -68,19 +70,20 @@ Recording parseRecording(std::string_view text) {
     std::string input, output;
     fields >> index >> input >> output;
     if (!fields || index != recording.batches.size() || input.size() != 16 || output.size() != 16) {
-      throw std::runtime_error("bad recording line: " + line);
+      reference::testFault<std::runtime_error>("bad recording line: " + line);
     }
     RecordedBatch batch;
     batch.input = std::stoull(input, nullptr, 16);
     batch.output = std::stoull(output, nullptr, 16);
-    std::uint32_t unspecified = 0;
-    while (fields >> unspecified) batch.unspecified.push_back(unspecified);
+    std::uint32_t freeCase = 0;
+    while (fields >> freeCase) batch.freeCases.push_back(freeCase);
     recording.batches.push_back(std::move(batch));
   }
   const std::uint64_t expectedBatches =
       header ? (recording.cases + recording.batchSize - 1) / recording.batchSize : 1;
   if (!header || recording.batches.size() != expectedBatches) {
-    throw std::runtime_error("incomplete recording of \"" + recording.corpus + "\"");
+    reference::testFault<std::runtime_error>("incomplete recording of \"" + recording.corpus +
+                                             "\"");
   }
   return recording;
 }
@@ -106,7 +109,7 @@ const CorpusShape& shapeOf(const std::string& corpus) {
   for (const CorpusShape& shape : shapes) {
     if (corpus == shape.name) return shape;
   }
-  throw std::invalid_argument("no recorded corpus \"" + corpus + "\"");
+  reference::testFault<std::invalid_argument>("no recorded corpus \"" + corpus + "\"");
 }
 
 void digestInput(Digest& digest, const reference::RunInput& input) {
@@ -145,49 +148,43 @@ std::vector<std::string> scanCorpus(const std::string& corpus) {
   if (corpus == "short_texts") return shortTexts();
   CaseGenerator generator(shape.seed);
   std::vector<std::string> texts;
-  texts.reserve(shape.cases);
+  texts.reserve(static_cast<std::size_t>(shape.cases));
   for (std::uint64_t i = 0; i < shape.cases; ++i) texts.push_back(generator.field());
   return texts;
 }
 
-// Lists made the way the live run differential makes them.
+// Runs made the way the live run differential makes them.
 std::vector<reference::RunInput> runCorpus(const std::string& corpus) {
   const CorpusShape& shape = shapeOf(corpus);
   const bool realistic = corpus == "realistic_lists";
   CaseGenerator generator(shape.seed);
   std::vector<reference::RunInput> inputs;
   for (std::uint64_t list = 0; list < shape.cases; ++list) {
-    const std::size_t count = realistic ? 1 + generator.below(generator.chance(10) ? 600 : 60)
-                                        : 1 + generator.below(12);
-    reference::RunInput input;
-    input.channelList = generator.channelList(count, realistic);
-    input.receiveImage = generator.existingImage(8 * count + 3);
-    input.transmitImage = generator.existingImage(8 * count + 3);
-    if (generator.chance(3)) {
-      input.no87 = std::string(generator.below(3), ' ') + "x" + std::to_string(list);
-    }
-    if (generator.chance(4)) input.freeBytes = generator.below(16 * count + 24);
-    inputs.push_back(std::move(input));
+    inputs.push_back(generator.run(realistic, list).input);
   }
   return inputs;
 }
 
-Recording recordScans(const std::string& corpus, const ScanOracle& oracle) {
-  const std::vector<std::string> texts = scanCorpus(corpus);
-  Recording recording{corpus, texts.size(), shapeOf(corpus).batchSize, {}};
-  for (std::uint64_t first = 0; first < texts.size(); first += recording.batchSize) {
-    Digest input, output;
+namespace {
+
+// One case of a batch: its index in the corpus and in the batch.
+struct BatchCase {
+  std::size_t index = 0;
+  std::uint32_t inBatch = 0;
+};
+
+// The corpus's cases in batches of its batch size; add(c, input, output,
+// batch) puts case c into the digests of its batch.
+template <class AddCase>
+Recording inBatches(const std::string& corpus, std::size_t cases, AddCase add) {
+  Recording recording{corpus, cases, shapeOf(corpus).batchSize, {}};
+  const auto batchSize = static_cast<std::size_t>(recording.batchSize);
+  for (std::size_t first = 0; first < cases; first += batchSize) {
+    Digest input;
+    Digest output;
     RecordedBatch batch;
-    for (std::uint64_t i = first; i < texts.size() && i < first + recording.batchSize; ++i) {
-      input.bytes(texts[i]);
-      const ScanAnswer answer = oracle(i, texts[i]);
-      if (answer.unspecified) {
-        batch.unspecified.push_back(static_cast<std::uint32_t>(i - first));
-        output.byte('U');
-        continue;
-      }
-      output.byte(answer.error);
-      if (answer.error == 0) output.number(answer.bits);
+    for (std::size_t i = first; i < cases && i < first + batchSize; ++i) {
+      add(BatchCase{i, static_cast<std::uint32_t>(i - first)}, input, output, batch);
     }
     batch.input = input.value();
     batch.output = output.value();
@@ -196,23 +193,36 @@ Recording recordScans(const std::string& corpus, const ScanOracle& oracle) {
   return recording;
 }
 
+}  // namespace
+
+Recording recordScans(const std::string& corpus, const ScanOracle& oracle) {
+  const std::vector<std::string> texts = scanCorpus(corpus);
+  return inBatches(corpus, texts.size(),
+                   [&](BatchCase c, Digest& input, Digest& output, RecordedBatch& batch) {
+                     input.bytes(texts[c.index]);
+                     const ScanAnswer answer = oracle(c.index, texts[c.index]);
+                     if (answer.resultIsFree) {
+                       batch.freeCases.push_back(c.inBatch);
+                       output.byte('U');
+                       return;
+                     }
+                     output.byte(answer.error);
+                     if (answer.error == 0) output.number(answer.bits);
+                   });
+}
+
 Recording recordRuns(const std::string& corpus, const RunOracle& oracle) {
   const std::vector<reference::RunInput> inputs = runCorpus(corpus);
-  Recording recording{corpus, inputs.size(), shapeOf(corpus).batchSize, {}};
-  for (std::uint64_t first = 0; first < inputs.size(); first += recording.batchSize) {
-    Digest input, output;
-    for (std::uint64_t i = first; i < inputs.size() && i < first + recording.batchSize; ++i) {
-      digestInput(input, inputs[i]);
-      digestRun(output, oracle(inputs[i]));
-    }
-    recording.batches.push_back({input.value(), output.value(), {}});
-  }
-  return recording;
+  return inBatches(corpus, inputs.size(),
+                   [&](BatchCase c, Digest& input, Digest& output, RecordedBatch&) {
+                     digestInput(input, inputs[c.index]);
+                     digestRun(output, oracle(inputs[c.index]));
+                   });
 }
 
 ScanAnswer modelScan(const std::string& text) {
   const reference::ScanResult result = reference::scanNumber(text);
-  return {result.unspecified, result.error, std::bit_cast<std::uint64_t>(result.value)};
+  return {result.resultIsFree, result.error, std::bit_cast<std::uint64_t>(result.value)};
 }
 
 }  // namespace koveta::differential

@@ -22,7 +22,7 @@ namespace koveta::differential {
 class Digest {
  public:
   void byte(std::uint8_t value) { hash_ = (hash_ ^ value) * 1099511628211ull; }
-  void number(std::uint64_t value);  // eight bytes, low byte first
+  void number(std::uint64_t value);   // eight bytes, low byte first
   void bytes(std::string_view text);  // the length, then the bytes
   void optionalBytes(const std::optional<std::string>& text);
   std::uint64_t value() const { return hash_; }
@@ -31,12 +31,12 @@ class Digest {
   std::uint64_t hash_ = 14695981039346656037ull;
 };
 
-// The digests of one batch of consecutive cases; unspecified lists the
-// cases (counted within the batch) whose result the rules leave free.
+// The digests of one batch of consecutive cases; freeCases lists the cases
+// (counted within the batch) where any result is right.
 struct RecordedBatch {
   std::uint64_t input = 0;
   std::uint64_t output = 0;
-  std::vector<std::uint32_t> unspecified;
+  std::vector<std::uint32_t> freeCases;
   friend bool operator==(const RecordedBatch&, const RecordedBatch&) = default;
 };
 
@@ -57,9 +57,9 @@ Recording parseRecording(std::string_view text);
 // The names of the corpora, in the order of their files.
 const std::vector<std::string>& recordedCorpora();
 
-// What a scan gives, or that the rules leave it free.
+// What a scan gives, or that any result is right for it.
 struct ScanAnswer {
-  bool unspecified = false;
+  bool resultIsFree = false;
   std::uint8_t error = 0;
   std::uint64_t bits = 0;
 };

@@ -16,7 +16,7 @@ namespace koveta::differential {
 namespace {
 
 std::string describeScan(const ScanAnswer& answer) {
-  if (answer.unspecified) return "unspecified";
+  if (answer.resultIsFree) return "free (any result is right)";
   if (answer.error != 0) return "error " + std::to_string(answer.error);
   char text[64];
   std::snprintf(text, sizeof text, "%.17g (0x%016llx)", std::bit_cast<double>(answer.bits),
@@ -29,7 +29,8 @@ std::string describeRun(const ProductRun& run) {
     return bytes ? escaped(*bytes) : std::string("none");
   };
   return "status " + std::to_string(run.exitStatus) + ", output " + escaped(run.output) +
-         ", receive image " + image(run.receiveImage) + ", transmit image " + image(run.transmitImage);
+         ", receive image " + image(run.receiveImage) + ", transmit image " +
+         image(run.transmitImage);
 }
 
 // The differences between two recordings of the same corpus; for the first
@@ -41,8 +42,7 @@ std::string compare(const Recording& expected, const Recording& got,
       expected.batches.size() != got.batches.size()) {
     return "the recording has " + std::to_string(expected.cases) + " cases in batches of " +
            std::to_string(expected.batchSize) + ", the corpus here " + std::to_string(got.cases) +
-           " in batches of " + std::to_string(got.batchSize) +
-           ": make the recording again";
+           " in batches of " + std::to_string(got.batchSize) + ": make the recording again";
   }
   std::string problems;
   std::size_t shown = 0;
@@ -53,7 +53,7 @@ std::string compare(const Recording& expected, const Recording& got,
       problems += "batch " + std::to_string(i) +
                   ": the generated inputs differ from those recorded (the case generator is not "
                   "the same on this target)\n";
-    } else if (e.unspecified != g.unspecified) {
+    } else if (e.freeCases != g.freeCases) {
       problems += "batch " + std::to_string(i) + ": other cases are left free than recorded\n";
     } else if (e.output != g.output) {
       problems += "batch " + std::to_string(i) + ": the results differ from those recorded\n";
@@ -81,22 +81,25 @@ TEST_P(RecordedDifferential, ProductGivesTheRecordedResults) {
     const std::vector<std::string> texts = scanCorpus(corpus());
     const auto answer = [&](std::uint64_t index, const std::string& text) {
       const std::vector<std::uint32_t>& free =
-          expected.batches.at(index / expected.batchSize).unspecified;
+          expected.batches.at(static_cast<std::size_t>(index / expected.batchSize)).freeCases;
       const auto within = static_cast<std::uint32_t>(index % expected.batchSize);
       if (std::find(free.begin(), free.end(), within) != free.end()) return ScanAnswer{true, 0, 0};
       const ProductScan got = productScan(text);
       return ScanAnswer{false, got.error, got.error == 0 ? got.bits : 0};
     };
-    const std::string problems = compare(expected, recordScans(corpus(), answer), [&](std::uint64_t c) {
-      return "scanNumber(" + escaped(texts.at(c)) + ") gives " + describeScan(answer(c, texts.at(c)));
-    });
+    const std::string problems =
+        compare(expected, recordScans(corpus(), answer), [&](std::uint64_t c) {
+          const std::string& text = texts.at(static_cast<std::size_t>(c));
+          return "scanNumber(" + escaped(text) + ") gives " + describeScan(answer(c, text));
+        });
     EXPECT_EQ(problems, "") << corpus();
   } else {
     const std::vector<reference::RunInput> inputs = runCorpus(corpus());
     const std::string problems =
         compare(expected, recordRuns(corpus(), productRun), [&](std::uint64_t c) {
-          return "list " + escaped(inputs.at(c).channelList.value_or("")).substr(0, 200) + " gives " +
-                 describeRun(productRun(inputs.at(c))).substr(0, 400);
+          const reference::RunInput& input = inputs.at(static_cast<std::size_t>(c));
+          return "list " + escaped(input.channelList.value_or("")).substr(0, 200) + " gives " +
+                 describeRun(productRun(input)).substr(0, 400);
         });
     EXPECT_EQ(problems, "") << corpus();
   }
@@ -109,14 +112,18 @@ TEST_P(RecordedDifferential, RecordingIsTheModels) {
   const Recording expected = recorded();
   const Recording model =
       isScanCorpus(corpus())
-          ? recordScans(corpus(), [](std::uint64_t, const std::string& text) { return modelScan(text); })
+          ? recordScans(corpus(),
+                        [](std::uint64_t, const std::string& text) { return modelScan(text); })
           : recordRuns(corpus(), expectedRun);
-  const std::string problems = compare(expected, model, [](std::uint64_t) { return std::string(); });
+  const std::string problems =
+      compare(expected, model, [](std::uint64_t) { return std::string(); });
   EXPECT_EQ(problems, "") << corpus() << ": the recording is not what the model gives";
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpora, RecordedDifferential, ::testing::ValuesIn(recordedCorpora()),
-                         [](const ::testing::TestParamInfo<std::string>& corpusInfo) { return corpusInfo.param; });
+                         [](const ::testing::TestParamInfo<std::string>& corpusInfo) {
+                           return corpusInfo.param;
+                         });
 
 }  // namespace
 }  // namespace koveta::differential

@@ -16,33 +16,8 @@
 namespace koveta::differential {
 namespace {
 
-std::string firstDifference(const std::string& what, const std::optional<std::string>& expected,
-                            const std::optional<std::string>& got) {
-  if (expected == got) return {};
-  if (!expected || !got) return what + (got ? " exists but should not" : " is missing");
-  std::size_t at = 0;
-  while (at < expected->size() && at < got->size() && (*expected)[at] == (*got)[at]) ++at;
-  const std::size_t from = at > 40 ? at - 40 : 0;
-  return what + " differs at byte " + std::to_string(at) + " (" + std::to_string(expected->size()) +
-         " bytes expected, " + std::to_string(got->size()) + " got): expected ..." +
-         escaped(expected->substr(from, 100)) + ", got ..." + escaped(got->substr(from, 100));
-}
-
 std::string compareRun(const reference::RunInput& input) {
-  const ProductRun expected = expectedRun(input);
-  const ProductRun got = productRun(input);
-  std::string problem;
-  if (got.exitStatus != expected.exitStatus) {
-    problem = "exit status " + std::to_string(got.exitStatus) + " instead of " +
-              std::to_string(expected.exitStatus) + "; ";
-  }
-  for (const std::string& part :
-       {firstDifference("output", expected.output, got.output),
-        firstDifference("receive image", expected.receiveImage, got.receiveImage),
-        firstDifference("transmit image", expected.transmitImage, got.transmitImage)}) {
-    if (!part.empty()) problem += part + "; ";
-  }
-  return problem;
+  return runDifference(expectedRun(input), productRun(input));
 }
 
 // A failing list narrowed to the first of its lines that fails alone.
@@ -90,27 +65,22 @@ class RunDifferential : public ::testing::Test {
     std::uint64_t lists = 0;
     std::map<int, std::uint64_t> statuses;  // what the lists covered
     while (lines < lineBudget) {
-      const std::size_t count = realistic ? 1 + generator.below(generator.chance(10) ? 600 : 60)
-                                          : 1 + generator.below(12);
-      reference::RunInput input;
-      input.channelList = generator.channelList(count, realistic);
-      input.receiveImage = generator.existingImage(8 * count + 3);
-      input.transmitImage = generator.existingImage(8 * count + 3);
-      if (generator.chance(3)) input.no87 = std::string(generator.below(3), ' ') + "x" + std::to_string(lists);
-      if (generator.chance(4)) input.freeBytes = generator.below(16 * count + 24);
+      const GeneratedRun run = generator.run(realistic, lists);
+      const reference::RunInput& input = run.input;
       const std::string problem = compareRun(input);
       ++statuses[reference::runConversion(input).exitStatus()];
       if (!problem.empty()) {
-        divergences.add("list " + std::to_string(lists) + ": " + describeInput(input) + ": " + problem +
-                        narrowed(input));
+        divergences.add("list " + std::to_string(lists) + ": " + describeInput(input) + ": " +
+                        problem + narrowed(input));
       }
-      lines += count;
+      lines += run.lines;
       ++lists;
     }
     std::printf("%s: %llu lists, %llu lines (%s); exit statuses:", name.c_str(),
                 static_cast<unsigned long long>(lists), static_cast<unsigned long long>(lines),
                 settings.describe().c_str());
-    for (const auto& [status, count] : statuses) std::printf(" %d: %llu,", status, static_cast<unsigned long long>(count));
+    for (const auto& [status, count] : statuses)
+      std::printf(" %d: %llu,", status, static_cast<unsigned long long>(count));
     std::printf("\n");
     EXPECT_EQ(divergences.count(), 0u) << divergences.report(lists);
   }

@@ -4,8 +4,8 @@
 
 #include <bit>
 #include <cmath>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "case_generator.h"
@@ -32,12 +32,12 @@ std::string describeScan(std::uint8_t error, std::uint64_t bits) {
 // Compares one text; gives a description of the divergence, or empty.
 std::string compareScan(const std::string& text) {
   const reference::ScanResult expected = reference::scanNumber(text);
-  if (expected.unspecified) return {};
+  if (expected.resultIsFree) return {};
   const ProductScan got = productScan(text);
   const std::uint64_t expectedBits = std::bit_cast<std::uint64_t>(expected.value);
   if (got.error == expected.error && (expected.error != 0 || got.bits == expectedBits)) return {};
-  return "scanNumber(" + escaped(text) + "): expected " + describeScan(expected.error, expectedBits) +
-         ", got " + describeScan(got.error, got.bits);
+  return "scanNumber(" + escaped(text) + "): expected " +
+         describeScan(expected.error, expectedBits) + ", got " + describeScan(got.error, got.bits);
 }
 
 class ScanDifferential : public ::testing::Test {
@@ -59,12 +59,18 @@ TEST_F(ScanDifferential, GeneratedFieldsScanAlike) {
     if (!divergence.empty()) divergences.add("case " + std::to_string(i) + ": " + divergence);
     const reference::ScanResult expected = reference::scanNumber(text);
     const double magnitude = std::fabs(expected.value);
-    ++kinds[expected.unspecified ? "unspecified" : expected.error == 6 ? "overflow" : expected.error == 13 ? "type mismatch"
-            : expected.value == 0 ? "zero" : magnitude < 2.2250738585072014e-308 ? "subnormal"
-            : magnitude > 3.4028234663852886e38 ? "beyond Single" : "other"];
+    ++kinds[expected.resultIsFree                 ? "free"
+            : expected.error == 6                 ? "overflow"
+            : expected.error == 13                ? "type mismatch"
+            : expected.value == 0                 ? "zero"
+            : magnitude < 2.2250738585072014e-308 ? "subnormal"
+            : magnitude > 3.4028234663852886e38   ? "beyond Single"
+                                                  : "other"];
   }
-  std::printf("scanned %llu fields (%s):", static_cast<unsigned long long>(cases), settings.describe().c_str());
-  for (const auto& [kind, count] : kinds) std::printf(" %s %llu,", kind.c_str(), static_cast<unsigned long long>(count));
+  std::printf("scanned %llu fields (%s):", static_cast<unsigned long long>(cases),
+              settings.describe().c_str());
+  for (const auto& [kind, count] : kinds)
+    std::printf(" %s %llu,", kind.c_str(), static_cast<unsigned long long>(count));
   std::printf("\n");
   EXPECT_EQ(divergences.count(), 0u) << divergences.report(cases);
 }

@@ -10,6 +10,7 @@ set -u
 
 case_name=$1
 program=$2
+golden_cases=$(cd "$(dirname "$0")/../golden/cases" && pwd)
 shift 2
 emulator=("$@")
 
@@ -24,6 +25,7 @@ fail() {
 }
 
 under_wine() { [[ "${emulator[*]:-}" == *wine* ]]; }
+under_wasi() { [[ "${emulator[*]:-}" == *wasi-run* ]]; }
 skip() {
   echo "SKIP: $*"
   exit 77
@@ -208,10 +210,25 @@ read_only_image | read_only_image_empty_list)
     expect_listing '\r\n 0 \r\n'
   fi
   ;;
+image_is_fifo)
+  # A receive image without a file position. The open is for reading and
+  # writing, so it does not wait for a reader; the first positioned write
+  # is refused. The time limit turns a hang into a failure.
+  mkfifo $rx || skip "no FIFO can be made here"
+  list '  145500  145500\r\n'
+  timeout 60 "${emulator[@]}" "$program" >listing.out 2>stderr.out </dev/null
+  rc=$?
+  expect_rc 63
+  expect_listing "\r\n$(report 'Bad record number' 00C0)"
+  [[ -p $rx ]] || fail "the receive image is no longer a FIFO"
+  expect_file $tx ""
+  ;;
 full_device)
   # An image that is the always-full device: the first write stops the run,
   # at the start of a listing line, so an empty line precedes the message.
   under_wine && skip "/dev/full is a Linux device"
+  # WASI confines the program to its directory and follows no link out of it.
+  under_wasi && skip "a WASI program sees no device outside its directory"
   ln -s /dev/full $rx
   list '  145500  145500\r\n'
   run
@@ -246,6 +263,46 @@ closed_pipe)
   expect_rc 0
   cmp -s $rx rx.expected || fail "receive image differs after the closed pipe"
   cmp -s $tx tx.expected || fail "transmit image differs after the closed pipe"
+  ;;
+closed_output | closed_input | closed_error | closed_all)
+  # Standard descriptors the program was started without. No file of the
+  # run may take one: the images and the exit status are those of a normal
+  # run, and a listing that cannot be written goes nowhere. First a whole
+  # band list against its golden images, then a missing channel list.
+  # Under wine the descriptors that the shell leaves closed are taken by
+  # wine's own files (its server socket, the directory) before the program
+  # starts, so its standard handles are wine's; the Windows case, a process
+  # started without standard handles, is platform.win32_bare_start.
+  under_wine && skip "wine's own files take the closed descriptors"
+  golden=$golden_cases/band_list
+  for list_case in band_list missing_list; do
+    rm -f $rx $tx koveta.chn listing.out stderr.out
+    [[ $list_case == band_list ]] && cp "$golden/koveta.chn" .
+    case "$case_name" in
+    closed_output) "${emulator[@]}" "$program" >&- 2>stderr.out </dev/null ;;
+    closed_input) "${emulator[@]}" "$program" <&- >listing.out 2>stderr.out ;;
+    closed_error) "${emulator[@]}" "$program" 2>&- >listing.out </dev/null ;;
+    closed_all) "${emulator[@]}" "$program" <&- >&- 2>&- ;;
+    esac
+    rc=$?
+    if [[ $list_case == band_list ]]; then
+      expect_rc "$(tr -d '\r\n' <"$golden/expected/status")"
+      lines=$(tr -cd '\r' <koveta.chn | wc -c)
+      for image in $rx $tx; do
+        [[ -f $image && $(wc -c <$image) == $((8 * lines + 3)) ]] ||
+          fail "$list_case: $image is not $((8 * lines + 3)) bytes"
+        cmp -s "$golden/expected/$image" $image || fail "$list_case: $image differs from the golden image"
+      done
+      [[ -f listing.out ]] && ! cmp -s "$golden/expected/listing" listing.out &&
+        fail "$list_case: the listing differs from the golden listing"
+    else
+      expect_rc 53
+      expect_file $rx ""
+      expect_file $tx ""
+      [[ -f listing.out ]] && expect_listing "$(report 'File not found' 0020)"
+    fi
+    [[ -s stderr.out ]] && fail "$list_case: standard error is not empty"
+  done
   ;;
 no87_echo)
   # The value of NO87 without its leading blanks comes before the listing.

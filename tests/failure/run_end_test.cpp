@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "expected_messages.h"
-#include "files/file_table.h"
+#include "files/file_open.h"
 #include "platform/memory_platform.h"
 
 namespace koveta::failure {
@@ -84,7 +86,8 @@ TEST_F(RunEnd, EveryMessageIsReportedByItsTextOneBytePerRequest) {
 }
 
 TEST_F(RunEnd, NumbersWithoutMessageReportUnprintableError) {
-  for (const std::uint8_t number : {0, 1, 8, 12, 50, 56, 200, 254}) {
+  for (const std::uint8_t number :
+       std::initializer_list<std::uint8_t>{0, 1, 8, 12, 50, 56, 200, 254}) {
     SCOPED_TRACE(std::to_string(number));
     platform.clearOutput();
     reportRunError(platform, RunError(number, CallSite{0x0020}));
@@ -159,7 +162,8 @@ TEST_F(RunEnd, NoPromptWhenEitherStreamIsRedirected) {
 }
 
 TEST_F(RunEnd, AFailedRunEndsWithItsErrorNumber) {
-  for (const std::uint8_t number : {5, 6, 53, 61, 70, 75, 76, 200, 255}) {
+  for (const std::uint8_t number :
+       std::initializer_list<std::uint8_t>{5, 6, 53, 61, 70, 75, 76, 200, 255}) {
     SCOPED_TRACE(std::to_string(number));
     EXPECT_EQ(endAfterRunError(platform, probe(), table, RunError(number, CallSite{1})), number);
   }
@@ -213,6 +217,9 @@ TEST_F(RunEnd, NormalEndClosesWhatIsStillOpen) {
 // A close refused at the normal end is a failure like any other: reported,
 // prompted for, and not ended with status 0.
 TEST_F(RunEnd, NormalEndWithAFailingCloseEndsAsAFailedRun) {
+#if !KOVETA_RUN_ERROR_UNWINDS
+  GTEST_SKIP() << "without unwinding the failing close goes to the program's stop (ProgramEnd)";
+#endif
   interactive(true, true);
   openFile(1, "/radio/kovetarx.bin");
   platform.injectFailure(Op::close, 1, Failure::other);

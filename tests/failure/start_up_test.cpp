@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/memory_platform.h"
@@ -19,6 +20,9 @@ struct No87Case {
   std::optional<std::string> value;  // none: the variable is not set
   std::string output;
 };
+
+// The case by its name, so test names stay readable.
+void PrintTo(const No87Case& c, std::ostream* os) { *os << c.name; }
 
 class No87Echo : public ::testing::TestWithParam<No87Case> {};
 

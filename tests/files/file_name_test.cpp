@@ -1,10 +1,13 @@
+#include "files/file_name.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "files/file_table.h"
+#include "error_of.h"
 #include "platform/memory_platform.h"
+#include "run_stop.h"
 
 namespace koveta::files {
 namespace {
@@ -17,13 +20,7 @@ constexpr CallSite site{0x1234};
 
 // The error number the resolution stops with, or none.
 std::optional<int> resolveError(MemoryPlatform& os, const Text& name) {
-  try {
-    resolveFileName(os, name, site);
-  } catch (const RunError& stop) {
-    EXPECT_EQ(stop.site(), site);
-    return stop.number();
-  }
-  return std::nullopt;
+  return testing::errorOf([&] { resolveFileName(os, name, site); }, site);
 }
 
 // A system with drive letters: current drive C, current directory C:\WORK.

@@ -1,13 +1,16 @@
+#include "files/image_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "error_of.h"
-#include "files/file_table.h"
+#include "files/file_open.h"
 #include "platform/memory_platform.h"
 
 namespace koveta::files {
@@ -29,7 +32,9 @@ std::optional<int> errorOf(const std::function<void()>& step) {
 
 // The nine writes the conversion run makes for record k of an image.
 void writeRecord(FileTable& table, Integer fileNumber, int k, const Record& values) {
-  for (int i = 1; i <= 8; ++i) writeWordAt(table, fileNumber, 8 * k + i, values[i - 1], site);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    writeWordAt(table, fileNumber, 8 * k + static_cast<int>(i) + 1, values[i], site);
+  }
   writeWordAt(table, fileNumber, 8 * k + 10, -1, site);
 }
 
@@ -74,9 +79,9 @@ TEST_F(ImageWriterTest, FirstRecordOfTheWorkedExample) {
       {0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00},
       {0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00, 0x00},
   };
-  for (int i = 1; i <= 8; ++i) {
+  for (std::size_t i = 1; i <= 8; ++i) {
     SCOPED_TRACE(i);
-    writeWordAt(table, 1, i, rx[i - 1], site);
+    writeWordAt(table, 1, static_cast<std::int32_t>(i), rx[i - 1], site);
     EXPECT_EQ(os.fileBytes(rxName), after[i - 1]);
     EXPECT_EQ(table.find(1)->filePosition, static_cast<std::uint32_t>(i + 1));
   }
@@ -177,6 +182,7 @@ TEST_F(ImageWriterTest, FailedWritesKeepTheFileOpen) {
       {Failure::accessDenied, error::pathFileAccessError},
       {Failure::other, error::pathFileAccessError},
       {Failure::badOffset, error::badRecordNumber},
+      {Failure::notPositionable, error::badRecordNumber},  // a pipe of that name
       {Failure::writeProtected, error::permissionDenied},
       {Failure::deviceError, error::deviceIoError},
       {Failure::deviceUnavailable, error::deviceUnavailable},
@@ -256,6 +262,17 @@ TEST_F(ImageWriterTest, CloseAllClosesEveryFile) {
   // With nothing open it does nothing.
   closeAllFiles(table, site);
   EXPECT_EQ(os.calls(Op::close), 3u);
+}
+
+TEST_F(ImageWriterTest, FilesCloseInTheOrderOfTheirNumbers) {
+  // Opened 2 before 1: a refused first close still stops at number 1.
+  openImage(table, "kovetatx.bin", 2, site);
+  openImage(table, "kovetarx.bin", 1, site);
+  os.injectFailure(Op::close, 1, Failure::deviceError);
+  EXPECT_EQ(errorOf([&] { closeAllFiles(table, site); }), error::deviceIoError);
+  EXPECT_EQ(table.find(1), nullptr);
+  ASSERT_NE(table.find(2), nullptr);
+  EXPECT_EQ(table.find(2)->fullName, txName);
 }
 
 TEST_F(ImageWriterTest, RefusedCloseRemovesTheEntryAndStops) {

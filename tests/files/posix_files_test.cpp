@@ -14,9 +14,11 @@
 #include <string>
 
 #include "error_of.h"
-#include "files/file_table.h"
+#include "files/file_name.h"
+#include "files/file_open.h"
+#include "files/image_writer.h"
 #include "platform/posix_platform.h"
-#include "platform/temp_directory.h"
+#include "temp_directory.h"
 
 namespace koveta::files {
 namespace {

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "hardware_extended.h"
+#include "model_tool.h"
 #include "run_model.h"
 
 namespace {
@@ -38,19 +38,31 @@ void write(const fs::path& path, const std::string& bytes) {
 // The codes of the failing steps, as the program's documentation lists them.
 std::uint16_t documentedCode(Step step) {
   switch (step) {
-    case Step::openChannelList: return 0x0020;
-    case Step::readChannelLine: return 0x0038;
-    case Step::scanReceive: return 0x0048;
-    case Step::storeReceive: return 0x0050;
-    case Step::scanTransmit: return 0x0060;
-    case Step::storeTransmit: return 0x0068;
-    case Step::receiveFineCount: return 0x0088;
-    case Step::transmitFineCount: return 0x0098;
+    case Step::openChannelList:
+      return 0x0020;
+    case Step::readChannelLine:
+      return 0x0038;
+    case Step::scanReceive:
+      return 0x0048;
+    case Step::storeReceive:
+      return 0x0050;
+    case Step::scanTransmit:
+      return 0x0060;
+    case Step::storeTransmit:
+      return 0x0068;
+    case Step::receiveFineCount:
+      return 0x0088;
+    case Step::transmitFineCount:
+      return 0x0098;
     case Step::receiveCoarseCount:
-    case Step::transmitCoarseCount: return 0x00A0;
-    case Step::writeElement: return 0x00C0;
-    case Step::writeTrailer: return 0x00D8;
-    case Step::none: break;
+    case Step::transmitCoarseCount:
+      return 0x00A0;
+    case Step::writeElement:
+      return 0x00C0;
+    case Step::writeTrailer:
+      return 0x00D8;
+    case Step::none:
+      break;
   }
   return 0;
 }
@@ -58,14 +70,7 @@ std::uint16_t documentedCode(Step step) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: golden_expectations CASE_DIR\n";
-    return 2;
-  }
-  if (!koveta::reference::hardwareExtendedAvailable()) {
-    std::cerr << "needs the x87 80-bit format\n";
-    return 2;
-  }
+  if (!koveta::testing::modelToolCanRun(argc, "golden_expectations CASE_DIR")) return 2;
   const fs::path dir = argv[1];
   koveta::reference::RunInput input;
   input.channelList = readIfAny(dir / "koveta.chn");
@@ -75,7 +80,8 @@ int main(int argc, char** argv) {
   const koveta::reference::RunOutcome outcome = koveta::reference::runConversion(input);
   std::string listing = outcome.output;
   if (outcome.error != 0) {
-    listing += koveta::reference::reportText(outcome.error, 0x1000, documentedCode(outcome.failedStep));
+    listing +=
+        koveta::reference::reportText(outcome.error, 0x1000, documentedCode(outcome.failedStep));
   }
   fs::create_directories(dir / "expected");
   write(dir / "expected" / "KOVETARX.BIN", outcome.receiveImage);

@@ -38,7 +38,7 @@ class ConsoleWriterTest : public ::testing::Test {
   // Moves the writer to the column after `used` columns, then forgets the
   // output so far.
   void useColumns(unsigned used) {
-    if (used > 0) writer.printText(std::string(used, 'x'), ItemSeparator::Adjacent);
+    if (used > 0) writer.printText(std::string(used, 'x'), ItemSeparator::adjacent);
     ASSERT_EQ(writer.column(), used + 1);
     platform.clearOutput();
     platform.resetCounters();
@@ -60,14 +60,14 @@ TEST_F(ConsoleWriterTest, StartsInColumnOne) {
 
 TEST_F(ConsoleWriterTest, ItemThatWouldPassColumn80GoesToTheNextLine) {
   useColumns(76);
-  writer.printSingle(154.0f, ItemSeparator::Adjacent);  // ·154·, five columns
+  writer.printSingle(154.0f, ItemSeparator::adjacent);  // ·154·, five columns
   EXPECT_EQ(output(), dots("\r\n·154·"));
   EXPECT_EQ(writer.column(), 6u);
 }
 
 TEST_F(ConsoleWriterTest, ItemEndingAtColumn80StaysOnTheLine) {
   useColumns(76);
-  writer.printInteger(56, ItemSeparator::Adjacent);  // ·56·, four columns
+  writer.printInteger(56, ItemSeparator::adjacent);  // ·56·, four columns
   EXPECT_EQ(output(), dots("·56·"));
   EXPECT_EQ(writer.column(), 81u);
 }
@@ -88,10 +88,10 @@ TEST_F(ConsoleWriterTest, FitCheckTable) {
     SCOPED_TRACE(testing::Message() << "used " << c.used << ", length " << c.length);
     platform.clearOutput();
     ConsoleWriter fresh{platform, true};
-    if (c.used > 0) fresh.printText(std::string(c.used, 'x'), ItemSeparator::Adjacent);
+    if (c.used > 0) fresh.printText(std::string(c.used, 'x'), ItemSeparator::adjacent);
     platform.clearOutput();
     const std::string item(c.length, 'y');
-    fresh.printText(item, ItemSeparator::Adjacent);
+    fresh.printText(item, ItemSeparator::adjacent);
     EXPECT_EQ(output(), (c.lineEndFirst ? "\r\n" : "") + item);
     EXPECT_EQ(fresh.column(), (c.lineEndFirst ? 1 : c.used + 1) + c.length);
   }
@@ -100,7 +100,7 @@ TEST_F(ConsoleWriterTest, FitCheckTable) {
 TEST_F(ConsoleWriterTest, LongItemIsWrittenWholeOnAFreshLine) {
   useColumns(3);
   const std::string item(300, 'y');
-  writer.printText(item, ItemSeparator::EndOfLine);
+  writer.printText(item, ItemSeparator::endOfLine);
   EXPECT_EQ(output(), "\r\n" + item + "\r\n");
   EXPECT_EQ(writes(), 1u);
 }
@@ -109,13 +109,13 @@ TEST_F(ConsoleWriterTest, LongItemIsWrittenWholeOnAFreshLine) {
 
 TEST_F(ConsoleWriterTest, EndOfLineEndsTheLine) {
   useColumns(10);
-  writer.printInteger(3, ItemSeparator::EndOfLine);
+  writer.printInteger(3, ItemSeparator::endOfLine);
   EXPECT_EQ(output(), dots("·3·\r\n"));
   EXPECT_EQ(writer.column(), 1u);
 }
 
 TEST_F(ConsoleWriterTest, EmptyTextWithEndOfLineInColumnOneWritesOnlyTheLineEnd) {
-  writer.printText("", ItemSeparator::EndOfLine);
+  writer.printText("", ItemSeparator::endOfLine);
   EXPECT_EQ(output(), "\r\n");
   EXPECT_EQ(writes(), 1u);
   EXPECT_EQ(writer.column(), 1u);
@@ -123,14 +123,14 @@ TEST_F(ConsoleWriterTest, EmptyTextWithEndOfLineInColumnOneWritesOnlyTheLineEnd)
 
 TEST_F(ConsoleWriterTest, NextZoneWith55UsedWritesOneBlank) {
   useColumns(55);
-  writer.printText("", ItemSeparator::NextZone);
+  writer.printText("", ItemSeparator::nextZone);
   EXPECT_EQ(output(), " ");
   EXPECT_EQ(writer.column(), 57u);
 }
 
 TEST_F(ConsoleWriterTest, NextZoneWith56UsedEndsTheLineWithoutBlanks) {
   useColumns(56);
-  writer.printText("", ItemSeparator::NextZone);
+  writer.printText("", ItemSeparator::nextZone);
   EXPECT_EQ(output(), "\r\n");
   EXPECT_EQ(writer.column(), 1u);
 }
@@ -144,7 +144,7 @@ TEST_F(ConsoleWriterTest, NextZoneFromEveryColumn) {
     platform.clearOutput();
     ConsoleWriter fresh{platform, true};
     const std::string item(used, 'x');  // from column 1 it stays on the line, however long
-    fresh.printText(item, ItemSeparator::NextZone);
+    fresh.printText(item, ItemSeparator::nextZone);
     const unsigned nextZoneStart = (used / 14 + 1) * 14 + 1;
     if (nextZoneStart + 13 <= 80) {
       EXPECT_EQ(output(), item + std::string(nextZoneStart - 1 - used, ' '));
@@ -158,9 +158,9 @@ TEST_F(ConsoleWriterTest, NextZoneFromEveryColumn) {
 
 TEST_F(ConsoleWriterTest, ItemEndingAtAZoneBoundaryIsFollowedByAWholeEmptyZone) {
   // The counts line of a coarse count in exponent form.
-  writer.printInteger(56, ItemSeparator::NextZone);
-  writer.printSingle(123456789.0f, ItemSeparator::NextZone);  // ·1.234568E+08·, 14 columns
-  writer.printInteger(60, ItemSeparator::EndOfLine);
+  writer.printInteger(56, ItemSeparator::nextZone);
+  writer.printSingle(123456789.0f, ItemSeparator::nextZone);  // ·1.234568E+08·, 14 columns
+  writer.printInteger(60, ItemSeparator::endOfLine);
   const std::string text = output();
   EXPECT_EQ(text, dots("·56···········") + dots("·1.234568E+08·") + std::string(14, ' ') +
                       dots("·60·\r\n"));
@@ -168,7 +168,7 @@ TEST_F(ConsoleWriterTest, ItemEndingAtAZoneBoundaryIsFollowedByAWholeEmptyZone) 
 }
 
 TEST_F(ConsoleWriterTest, MostNegativeIntegerTakesSevenColumns) {
-  writer.printInteger(-32768, ItemSeparator::Adjacent);
+  writer.printInteger(-32768, ItemSeparator::adjacent);
   EXPECT_EQ(output(), "-32768 ");
   EXPECT_EQ(writer.column(), 8u);
 }
@@ -184,12 +184,12 @@ TEST_F(ConsoleWriterTest, EachPrintHandsItsBytesOverInOneWrite) {
   const Step steps[] = {
       // A line end from the fit check, the item and the blanks to the next zone.
       {"\r\n 154 " + std::string(9, ' '),
-       [](ConsoleWriter& w) { w.printSingle(154.0f, ItemSeparator::NextZone); }},
+       [](ConsoleWriter& w) { w.printSingle(154.0f, ItemSeparator::nextZone); }},
       // The item and a line end from NextZone (it ends in column 59).
       {std::string(45, 'a') + "\r\n",
-       [](ConsoleWriter& w) { w.printText(std::string(45, 'a'), ItemSeparator::NextZone); }},
-      {"-1 ", [](ConsoleWriter& w) { w.printInteger(-1, ItemSeparator::Adjacent); }},
-      {"abc\r\n", [](ConsoleWriter& w) { w.printText("abc", ItemSeparator::EndOfLine); }},
+       [](ConsoleWriter& w) { w.printText(std::string(45, 'a'), ItemSeparator::nextZone); }},
+      {"-1 ", [](ConsoleWriter& w) { w.printInteger(-1, ItemSeparator::adjacent); }},
+      {"abc\r\n", [](ConsoleWriter& w) { w.printText("abc", ItemSeparator::endOfLine); }},
   };
   std::string expected;
   std::uint64_t calls = 0;
@@ -204,7 +204,7 @@ TEST_F(ConsoleWriterTest, EachPrintHandsItsBytesOverInOneWrite) {
 }
 
 TEST_F(ConsoleWriterTest, PrintWithNothingToWriteMakesNoWrite) {
-  writer.printText("", ItemSeparator::Adjacent);
+  writer.printText("", ItemSeparator::adjacent);
   EXPECT_EQ(writes(), 0u);
   EXPECT_EQ(writer.column(), 1u);
 }
@@ -214,11 +214,11 @@ TEST_F(ConsoleWriterTest, ConsoleAndRedirectedOutputAreTheSameBytes) {
   ConsoleWriter onConsole{console, false};
   EXPECT_FALSE(onConsole.redirected());
   for (ConsoleWriter* w : {&writer, &onConsole}) {
-    w->printText("", ItemSeparator::EndOfLine);
-    w->printInteger(-11, ItemSeparator::Adjacent);
-    w->printSingle(12.5f, ItemSeparator::NextZone);
-    w->printText(std::string(70, 'z'), ItemSeparator::NextZone);
-    w->printSingle(8.0f, ItemSeparator::EndOfLine);
+    w->printText("", ItemSeparator::endOfLine);
+    w->printInteger(-11, ItemSeparator::adjacent);
+    w->printSingle(12.5f, ItemSeparator::nextZone);
+    w->printText(std::string(70, 'z'), ItemSeparator::nextZone);
+    w->printSingle(8.0f, ItemSeparator::endOfLine);
   }
   EXPECT_EQ(console.outputText(), output());
   EXPECT_EQ(console.calls(MemoryPlatform::Operation::writeOutput), writes());
@@ -233,18 +233,18 @@ struct Record {
 };
 
 void printRecord(ConsoleWriter& writer, const Record& record) {
-  for (Integer value : record.values) writer.printInteger(value, ItemSeparator::Adjacent);  // L1
-  writer.printText("", ItemSeparator::EndOfLine);                                           // L2
-  writer.printInteger(record.fineCount, ItemSeparator::NextZone);
-  writer.printSingle(record.coarseCount, ItemSeparator::NextZone);
-  writer.printInteger(60, ItemSeparator::EndOfLine);
+  for (Integer value : record.values) writer.printInteger(value, ItemSeparator::adjacent);  // L1
+  writer.printText("", ItemSeparator::endOfLine);                                           // L2
+  writer.printInteger(record.fineCount, ItemSeparator::nextZone);
+  writer.printSingle(record.coarseCount, ItemSeparator::nextZone);
+  writer.printInteger(60, ItemSeparator::endOfLine);
 }
 
 TEST_F(ConsoleWriterTest, ListingOfTheWorkedExample) {
-  writer.printText("", ItemSeparator::EndOfLine);  // L0
+  writer.printText("", ItemSeparator::endOfLine);  // L0
   printRecord(writer, {{8, 3, 10, 9, 0, 12, 3, 0}, 56, 154.0f});
   printRecord(writer, {{8, 3, 5, 11, 0, 12, 3, 0}, 56, 181.0f});
-  writer.printSingle(8.0f, ItemSeparator::EndOfLine);  // L3
+  writer.printSingle(8.0f, ItemSeparator::endOfLine);  // L3
   EXPECT_EQ(output(), lines({
                           "",
                           "·8··3··10··9··0··12··3··0·",
@@ -260,10 +260,10 @@ TEST_F(ConsoleWriterTest, ListingOfTheWorkedExample) {
 }
 
 TEST_F(ConsoleWriterTest, ListingOfABlankChannelLine) {
-  writer.printText("", ItemSeparator::EndOfLine);
+  writer.printText("", ItemSeparator::endOfLine);
   printRecord(writer, {{0, 0, -11, -1, 0, 12, 3, 0}, 0, -27.0f});
   printRecord(writer, {{0, 0, 0, 0, 0, 12, 3, 0}, 0, 0.0f});
-  writer.printSingle(8.0f, ItemSeparator::EndOfLine);
+  writer.printSingle(8.0f, ItemSeparator::endOfLine);
   EXPECT_EQ(output(), lines({
                           "",
                           "·0··0·-11·-1··0··12··3··0·",
@@ -275,8 +275,8 @@ TEST_F(ConsoleWriterTest, ListingOfABlankChannelLine) {
 }
 
 TEST_F(ConsoleWriterTest, ListingOfAnEmptyChannelList) {
-  writer.printText("", ItemSeparator::EndOfLine);
-  writer.printSingle(0.0f, ItemSeparator::EndOfLine);
+  writer.printText("", ItemSeparator::endOfLine);
+  writer.printSingle(0.0f, ItemSeparator::endOfLine);
   EXPECT_EQ(output(), lines({"", "·0·"}));
   EXPECT_EQ(writes(), 2u);
 }

@@ -52,7 +52,7 @@ TEST(FormatInteger, SignPositionAndDigits) {
 TEST(FormatInteger, EveryIntegerAgainstItsDecimalDigits) {
   for (std::int32_t v = -32768; v <= 32767; ++v) {
     const std::int64_t magnitude = v < 0 ? -std::int64_t{v} : v;
-    const std::string expected = (v < 0 ? "-" : " ") + std::to_string(magnitude);
+    const std::string expected = (v < 0 ? '-' : ' ') + std::to_string(magnitude);
     ASSERT_EQ(formatInteger(v), expected) << v;
   }
 }
@@ -181,7 +181,7 @@ TEST_F(SingleProperty, EveryExponentAndSubnormals) {
   for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
     const int draws = exponent == 0 ? 200000 : 2000;
     for (int i = 0; i < draws; ++i) {
-      const std::uint32_t sign = (engine_() & 1) << 31;
+      const std::uint32_t sign = static_cast<std::uint32_t>(engine_() & 1) << 31;
       check(sign | exponent << 23 | fraction(engine_));
     }
     check(exponent << 23);

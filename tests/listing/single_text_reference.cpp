@@ -127,7 +127,7 @@ std::string referenceSingleText(std::uint32_t bits) {
     }
   } else {
     body = digits.substr(0, 1);
-    if (n > 1) body += "." + digits.substr(1);
+    if (n > 1) body += '.' + digits.substr(1);
     char tail[16];
     std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+',
                   exponent < 0 ? -exponent : exponent);

@@ -6,8 +6,6 @@
 //
 // KOVETA_NUMERIC_SEED=<n> in the environment repeats a run with another seed.
 
-#include "numeric/extended.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,10 +23,13 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "numeric/extended.h"
 
 #if KOVETA_HAVE_MPFR
-#include <stdint.h>  // before mpfr.h: enables its intmax_t functions
 #include <mpfr.h>
+#include <stdint.h>  // before mpfr.h: enables its intmax_t functions
 #endif
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64
@@ -136,12 +137,8 @@ class X87Reference final : public Reference {
   }
 
   Parts add(const Extended& a, const Extended& b) override { return store(load(a) + load(b)); }
-  Parts subtract(const Extended& a, const Extended& b) override {
-    return store(load(a) - load(b));
-  }
-  Parts multiply(const Extended& a, const Extended& b) override {
-    return store(load(a) * load(b));
-  }
+  Parts subtract(const Extended& a, const Extended& b) override { return store(load(a) - load(b)); }
+  Parts multiply(const Extended& a, const Extended& b) override { return store(load(a) * load(b)); }
   Parts divide(const Extended& a, const Extended& b) override { return store(load(a) / load(b)); }
   Parts floor(const Extended& a) override { return store(std::floor(load(a))); }
   int compare(const Extended& a, const Extended& b) override {
@@ -234,7 +231,8 @@ class MpfrReference final : public Reference {
     if (bits > 64) outOfRange = true;
     std::uint64_t significand = 0;
     for (int bit = 63; bit >= 0; --bit) {
-      significand = (significand << 1) | static_cast<std::uint64_t>(mpz_tstbit(z_, static_cast<mp_bitcnt_t>(bit)));
+      significand = (significand << 1) |
+                    static_cast<std::uint64_t>(mpz_tstbit(z_, static_cast<mp_bitcnt_t>(bit)));
     }
     const int shift = 64 - static_cast<int>(bits);
     p.significand = significand << shift;
@@ -242,18 +240,10 @@ class MpfrReference final : public Reference {
     return p;
   }
 
-  Parts add(const Extended& a, const Extended& b) override {
-    return binary(a, b, mpfr_add);
-  }
-  Parts subtract(const Extended& a, const Extended& b) override {
-    return binary(a, b, mpfr_sub);
-  }
-  Parts multiply(const Extended& a, const Extended& b) override {
-    return binary(a, b, mpfr_mul);
-  }
-  Parts divide(const Extended& a, const Extended& b) override {
-    return binary(a, b, mpfr_div);
-  }
+  Parts add(const Extended& a, const Extended& b) override { return binary(a, b, mpfr_add); }
+  Parts subtract(const Extended& a, const Extended& b) override { return binary(a, b, mpfr_sub); }
+  Parts multiply(const Extended& a, const Extended& b) override { return binary(a, b, mpfr_mul); }
+  Parts divide(const Extended& a, const Extended& b) override { return binary(a, b, mpfr_div); }
   Parts floor(const Extended& a) override {
     load(x_, a);
     mpfr_floor(r_, x_);
@@ -358,7 +348,8 @@ class Operands {
       }
       case 4: {
         const auto length = static_cast<int>(between(1, 40));
-        const std::uint64_t odd = (bits() >> (64 - length)) | 1 | (std::uint64_t{1} << (length - 1));
+        const std::uint64_t odd =
+            (bits() >> (64 - length)) | 1 | (std::uint64_t{1} << (length - 1));
         return odd << (64 - length);
       }
       default: {
@@ -383,7 +374,8 @@ class Operands {
   Extended tieShaped(std::int64_t exponent, int dropped) {
     std::uint64_t sig = significand();
     if (dropped >= 1 && dropped <= 64) {
-      const std::uint64_t mask = dropped == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << dropped) - 1;
+      const std::uint64_t mask =
+          dropped == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << dropped) - 1;
       const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
       const std::uint64_t tail = half + (chance(60) ? 0 : (chance(50) ? 1 : ~std::uint64_t{0}));
       sig = (sig & ~mask) | (tail & mask);
@@ -471,7 +463,8 @@ class ExtendedAgainstReference : public ::testing::TestWithParam<ReferenceKind> 
   }
 
   // Runs `body` casesPerOperation times with fresh operands from one seed.
-  void run(const std::string& operation, const std::function<void(Operands&, Mismatches&, int)>& body) {
+  void run(const std::string& operation,
+           const std::function<void(Operands&, Mismatches&, int)>& body) {
     const std::uint64_t seed = testSeed() ^ std::hash<std::string>{}(operation);
     SCOPED_TRACE("KOVETA_NUMERIC_SEED=" + std::to_string(testSeed()) + " operation seed " +
                  std::to_string(seed));
@@ -506,11 +499,18 @@ constexpr std::int64_t halfExponent = 8000;
 std::int64_t partnerExponent(Operands& o, std::int64_t exponent) {
   std::int64_t distance = 0;
   switch (o.below(5)) {
-    case 0: distance = o.between(-3, 3); break;
+    case 0:
+      distance = o.between(-3, 3);
+      break;
     case 1:
-    case 2: distance = o.between(-70, 70); break;
-    case 3: distance = o.between(-200, 200); break;
-    default: return o.between(-wideExponent, wideExponent);
+    case 2:
+      distance = o.between(-70, 70);
+      break;
+    case 3:
+      distance = o.between(-200, 200);
+      break;
+    default:
+      return o.between(-wideExponent, wideExponent);
   }
   return std::clamp<std::int64_t>(exponent + distance, -wideExponent, wideExponent);
 }
@@ -524,7 +524,8 @@ Extended addend(Operands& o, const Extended& a) {
       const std::uint64_t delta = o.below(2000);
       std::uint64_t sig = a.significand() + (o.chance(50) ? delta : -delta);
       if ((sig >> 63) == 0) sig = a.significand();
-      return Extended::fromParts(o.chance(50), a.exponent() + static_cast<std::int32_t>(o.between(-1, 1)), sig);
+      return Extended::fromParts(o.chance(50),
+                                 a.exponent() + static_cast<std::int32_t>(o.between(-1, 1)), sig);
     }
     case 1: {  // lands half a unit of a's last bit, or next to it
       const auto distance = static_cast<int>(o.between(1, 66));
@@ -561,7 +562,8 @@ TEST_P(ExtendedAgainstReference, Multiplication) {
       const auto j = static_cast<int>(o.between(2, 63));
       const int k = static_cast<int>(o.between(65, 66)) - j;
       auto odd = [&](int length) {
-        return ((o.bits() >> (64 - length)) | 1 | (std::uint64_t{1} << (length - 1))) << (64 - length);
+        return ((o.bits() >> (64 - length)) | 1 | (std::uint64_t{1} << (length - 1)))
+               << (64 - length);
       };
       a = Extended::fromParts(o.chance(50), a.exponent(), odd(j));
       b = Extended::fromParts(o.chance(50), b.exponent(), odd(k));
@@ -579,7 +581,9 @@ TEST_P(ExtendedAgainstReference, Division) {
       // Quotients near a whole number of 64 bits: a = b × q ± a little.
       const Extended q = o.withExponent(o.between(-100, 100));
       const Extended product = b * q;
-      const Extended nudge = Extended::fromParts(o.chance(50), product.exponent() - static_cast<std::int32_t>(o.between(60, 130)), o.significand());
+      const Extended nudge = Extended::fromParts(
+          o.chance(50), product.exponent() - static_cast<std::int32_t>(o.between(60, 130)),
+          o.significand());
       compareBinary(m, i, "/", product + nudge, b, (product + nudge) / b,
                     reference().divide(product + nudge, b));
       return;
@@ -594,7 +598,7 @@ TEST_P(ExtendedAgainstReference, UnaryMinusOnlyFlipsTheSign) {
     const Extended zero = Extended::fromParts(false, 0, 0);
     // −a is 0 − a except for the sign of a zero result.
     const Parts expected = a.isZero() ? Parts{!a.negative(), 0, 0} : reference().subtract(zero, a);
-    m.check(partsOf(-a) == expected, i, [&] { return "-" + show(a) + " = " + show(-a); });
+    m.check(partsOf(-a) == expected, i, [&] { return '-' + show(a) + " = " + show(-a); });
   });
 }
 
@@ -602,14 +606,21 @@ TEST_P(ExtendedAgainstReference, Floor) {
   run("floor", [&](Operands& o, Mismatches& m, int i) {
     Extended a;
     switch (o.below(4)) {
-      case 0: a = o.value(-wideExponent, wideExponent); break;
-      case 1: a = o.tieShaped(o.between(-2, 62), static_cast<int>(o.between(1, 64))); break;
-      default: a = o.value(-3, 66); break;
+      case 0:
+        a = o.value(-wideExponent, wideExponent);
+        break;
+      case 1:
+        a = o.tieShaped(o.between(-2, 62), static_cast<int>(o.between(1, 64)));
+        break;
+      default:
+        a = o.value(-3, 66);
+        break;
     }
     const Extended actual = a.floor();
     const Parts expected = reference().floor(a);
-    m.check(partsOf(actual) == expected, i,
-            [&] { return "floor " + show(a) + " = " + show(actual) + ", expected " + show(expected); });
+    m.check(partsOf(actual) == expected, i, [&] {
+      return "floor " + show(a) + " = " + show(actual) + ", expected " + show(expected);
+    });
   });
 }
 
@@ -618,24 +629,34 @@ TEST_P(ExtendedAgainstReference, Comparison) {
     const Extended a = o.value(-wideExponent, wideExponent);
     Extended b;
     switch (o.below(5)) {
-      case 0: b = a; break;
-      case 1: b = -a; break;
+      case 0:
+        b = a;
+        break;
+      case 1:
+        b = -a;
+        break;
       case 2: {  // one unit of the last bit apart, or the next binade
         const std::uint64_t sig = a.isZero() ? std::uint64_t{1} << 63 : a.significand();
-        b = Extended::fromParts(a.negative() != o.chance(20), a.exponent() + static_cast<std::int32_t>(o.between(-1, 1)),
+        b = Extended::fromParts(a.negative() != o.chance(20),
+                                a.exponent() + static_cast<std::int32_t>(o.between(-1, 1)),
                                 o.chance(50) ? sig : (sig + 1) | (std::uint64_t{1} << 63));
         break;
       }
-      case 3: b = Extended::fromParts(o.chance(50), 0, 0); break;
-      default: b = o.value(-wideExponent, wideExponent); break;
+      case 3:
+        b = Extended::fromParts(o.chance(50), 0, 0);
+        break;
+      default:
+        b = o.value(-wideExponent, wideExponent);
+        break;
     }
     const int expected = reference().compare(a, b);
     const auto ordering = a <=> b;
     const int actual = ordering < 0 ? -1 : (ordering > 0 ? 1 : 0);
-    m.check(actual == expected && (a == b) == (expected == 0) && (b <=> a) == (0 <=> ordering), i, [&] {
-      return show(a) + " <=> " + show(b) + " gives " + std::to_string(actual) + ", expected " +
-             std::to_string(expected);
-    });
+    m.check(actual == expected && (a == b) == (expected == 0) && (b <=> a) == (0 <=> ordering), i,
+            [&] {
+              return show(a) + " <=> " + show(b) + " gives " + std::to_string(actual) +
+                     ", expected " + std::to_string(expected);
+            });
   });
 }
 
@@ -644,14 +665,23 @@ TEST_P(ExtendedAgainstReference, Comparison) {
 Extended formatOperand(Operands& o, int precision, int minimumExponent, int maximumExponent) {
   std::int64_t exponent = 0;
   switch (o.below(8)) {
-    case 0: exponent = o.between(-wideExponent, wideExponent); break;
+    case 0:
+      exponent = o.between(-wideExponent, wideExponent);
+      break;
     case 1:
-    case 2: exponent = o.between(minimumExponent - 2 * precision, maximumExponent + 2); break;
+    case 2:
+      exponent = o.between(minimumExponent - 2 * precision, maximumExponent + 2);
+      break;
     case 3:
     case 4:  // subnormal results, and the boundary to the normal range
-      exponent = o.between(minimumExponent - precision - 2, minimumExponent); break;
-    case 5: exponent = o.between(maximumExponent - 2, maximumExponent + 1); break;
-    default: exponent = o.between(minimumExponent - precision - 2, maximumExponent + 1); break;
+      exponent = o.between(minimumExponent - precision - 2, minimumExponent);
+      break;
+    case 5:
+      exponent = o.between(maximumExponent - 2, maximumExponent + 1);
+      break;
+    default:
+      exponent = o.between(minimumExponent - precision - 2, maximumExponent + 1);
+      break;
   }
   if (o.chance(50)) {
     // Shape the bits that the conversion rounds away.
@@ -672,9 +702,10 @@ TEST_P(ExtendedAgainstReference, ToDouble) {
     const auto expected = reference().toDoubleBits(a);
     m.check(actualBits == expected, i, [&] {
       char text[120];
-      std::snprintf(text, sizeof text, "gives %s0x%016llX, expected %s0x%016llX", actualBits ? "" : "(none) ",
-                    static_cast<unsigned long long>(actualBits.value_or(0)), expected ? "" : "(none) ",
-                    static_cast<unsigned long long>(expected.value_or(0)));
+      std::snprintf(
+          text, sizeof text, "gives %s0x%016llX, expected %s0x%016llX", actualBits ? "" : "(none) ",
+          static_cast<unsigned long long>(actualBits.value_or(0)), expected ? "" : "(none) ",
+          static_cast<unsigned long long>(expected.value_or(0)));
       return "toDouble " + show(a) + " " + text;
     });
   });
@@ -689,8 +720,9 @@ TEST_P(ExtendedAgainstReference, ToSingle) {
     const auto expected = reference().toSingleBits(a);
     m.check(actualBits == expected, i, [&] {
       char text[100];
-      std::snprintf(text, sizeof text, "gives %s0x%08X, expected %s0x%08X", actualBits ? "" : "(none) ",
-                    actualBits.value_or(0), expected ? "" : "(none) ", expected.value_or(0));
+      std::snprintf(text, sizeof text, "gives %s0x%08X, expected %s0x%08X",
+                    actualBits ? "" : "(none) ", actualBits.value_or(0), expected ? "" : "(none) ",
+                    expected.value_or(0));
       return "toSingle " + show(a) + " " + text;
     });
   });
@@ -699,9 +731,9 @@ TEST_P(ExtendedAgainstReference, ToSingle) {
 // A whole number near one of the integer limits or the values the fine
 // count meets, plus a fraction that is often exactly a half or next to it.
 Extended integerOperand(Operands& o) {
-  static constexpr std::int64_t anchors[] = {0,      1,          2,          56,         57,         64,
-                                             32766,  32767,      32768,      32769,      65535,      65536,
-                                             2147483646, 2147483647, 2147483648, 2147483649, 4294967296};
+  static constexpr std::int64_t anchors[] = {
+      0,     1,     2,     56,         57,         64,         32766,      32767,     32768,
+      32769, 65535, 65536, 2147483646, 2147483647, 2147483648, 2147483649, 4294967296};
   if (o.chance(20)) return o.value(-4, 70);
   const std::int64_t whole =
       anchors[o.below(std::size(anchors))] + (o.chance(30) ? o.between(-3, 3) : 0);
@@ -712,39 +744,54 @@ Extended integerOperand(Operands& o) {
   const std::uint64_t half = std::uint64_t{1} << (fractionBits - 1);
   std::uint64_t fraction = 0;
   switch (o.below(5)) {
-    case 0: fraction = 0; break;
-    case 1: fraction = half; break;
-    case 2: fraction = half + 1; break;
-    case 3: fraction = half - 1; break;
-    default: fraction = o.bits() & ((half << 1) - 1); break;
+    case 0:
+      fraction = 0;
+      break;
+    case 1:
+      fraction = half;
+      break;
+    case 2:
+      fraction = half + 1;
+      break;
+    case 3:
+      fraction = half - 1;
+      break;
+    default:
+      fraction = o.bits() & ((half << 1) - 1);
+      break;
   }
   const std::uint64_t sig = (magnitude << fractionBits) | fraction;
   return Extended::fromParts(o.chance(50), 63 - fractionBits, sig);
 }
 
+// A conversion to an integer type of a random operand, mostly a whole
+// number, against the reference's value of it (none when out of range).
+template <class Convert, class Expect>
+void compareToInteger(Operands& o, Mismatches& m, int i, const std::string& name, Convert convert,
+                      Expect expect) {
+  const Extended a = o.chance(10) ? o.value(-wideExponent, wideExponent) : integerOperand(o);
+  const auto actual = convert(a);
+  const std::optional<std::int64_t> actualWide =
+      actual ? std::optional<std::int64_t>(*actual) : std::nullopt;
+  const std::optional<std::int64_t> expected = expect(a);
+  m.check(actualWide == expected, i, [&] {
+    return name + " " + show(a) + " gives " + show(actualWide) + ", expected " + show(expected);
+  });
+}
+
 TEST_P(ExtendedAgainstReference, ToInt16) {
   run("toInt16", [&](Operands& o, Mismatches& m, int i) {
-    const Extended a = o.chance(10) ? o.value(-wideExponent, wideExponent) : integerOperand(o);
-    const std::optional<std::int16_t> actual = a.toInt16();
-    const std::optional<std::int64_t> actualWide =
-        actual ? std::optional<std::int64_t>(*actual) : std::nullopt;
-    const auto expected = reference().toInt16(a);
-    m.check(actualWide == expected, i, [&] {
-      return "toInt16 " + show(a) + " gives " + show(actualWide) + ", expected " + show(expected);
-    });
+    compareToInteger(
+        o, m, i, "toInt16", [](const Extended& a) { return a.toInt16(); },
+        [&](const Extended& a) { return reference().toInt16(a); });
   });
 }
 
 TEST_P(ExtendedAgainstReference, ToInt32) {
   run("toInt32", [&](Operands& o, Mismatches& m, int i) {
-    const Extended a = o.chance(10) ? o.value(-wideExponent, wideExponent) : integerOperand(o);
-    const std::optional<std::int32_t> actual = a.toInt32();
-    const std::optional<std::int64_t> actualWide =
-        actual ? std::optional<std::int64_t>(*actual) : std::nullopt;
-    const auto expected = reference().toInt32(a);
-    m.check(actualWide == expected, i, [&] {
-      return "toInt32 " + show(a) + " gives " + show(actualWide) + ", expected " + show(expected);
-    });
+    compareToInteger(
+        o, m, i, "toInt32", [](const Extended& a) { return a.toInt32(); },
+        [&](const Extended& a) { return reference().toInt32(a); });
   });
 }
 
@@ -773,6 +820,68 @@ TEST_P(ExtendedAgainstReference, ExactConversionsIn) {
     m.check(partsOf(Extended::fromUnsigned(wide)) == reference().fromUnsigned(wide), i,
             [&] { return "fromUnsigned " + std::to_string(wide); });
   });
+}
+
+// Short operands, as the record loop and the counts meet them: whole numbers
+// and few-bit fractions near the boundaries of the exact short paths (sums
+// that carry out of 64 bits, alignments that would lose a bit, 32-bit
+// significands, the 16- and 32-bit integer limits, the Single range), every
+// pair of them through every operation.
+std::vector<Extended> shortOperands() {
+  std::vector<std::uint64_t> wholes;
+  for (std::uint64_t k = 1; k <= 20; ++k) wholes.push_back(k);
+  for (const int bits : {8, 15, 16, 24, 31, 32, 33, 40, 63, 64}) {
+    const std::uint64_t power = bits == 64 ? 0 : std::uint64_t{1} << bits;
+    for (const std::uint64_t delta : {-std::uint64_t{1}, std::uint64_t{0}, std::uint64_t{1}}) {
+      if (power + delta != 0) wholes.push_back(power + delta);
+    }
+  }
+  wholes.push_back(1456125);                // 145612.5 kHz in tenths
+  wholes.push_back(0xFFFFFFFF00000000ULL);  // 32 ones, then zeros
+  std::vector<Extended> values = {Extended(), -Extended()};
+  for (const std::uint64_t whole : wholes) {
+    for (const int scale : {0, -1, -3, -24, -40, -64, 60, 127, -126}) {
+      const Extended value = Extended::fromParts(false, 63 + scale, whole);
+      values.push_back(value);
+      values.push_back(-value);
+    }
+  }
+  return values;
+}
+
+TEST_P(ExtendedAgainstReference, ShortOperandsEveryPairAndConversion) {
+  const std::vector<Extended> values = shortOperands();
+  Mismatches m("short operands", 0);
+  Reference& r = reference();
+  int index = 0;
+  for (const Extended& a : values) {
+    for (const Extended& b : values) {
+      compareBinary(m, index, "+", a, b, a + b, r.add(a, b));
+      compareBinary(m, index, "-", a, b, a - b, r.subtract(a, b));
+      compareBinary(m, index, "*", a, b, a * b, r.multiply(a, b));
+      if (!b.isZero()) compareBinary(m, index, "/", a, b, a / b, r.divide(a, b));
+      const auto ordering = a <=> b;
+      const int actual = ordering < 0 ? -1 : (ordering > 0 ? 1 : 0);
+      m.check(actual == r.compare(a, b) && (a == b) == (actual == 0), index,
+              [&] { return show(a) + " <=> " + show(b) + " gives " + std::to_string(actual); });
+      ++index;
+    }
+    const std::optional<Single> single = a.toSingle();
+    const auto singleBits =
+        single ? std::optional<std::uint32_t>(std::bit_cast<std::uint32_t>(*single)) : std::nullopt;
+    m.check(singleBits == r.toSingleBits(a), index, [&] { return "toSingle " + show(a); });
+    if (single) {
+      m.check(partsOf(Extended::fromSingle(*single)) == r.fromSingle(*single), index,
+              [&] { return "fromSingle of toSingle " + show(a); });
+    }
+    const auto int16 = a.toInt16();
+    m.check((int16 ? std::optional<std::int64_t>(*int16) : std::nullopt) == r.toInt16(a), index,
+            [&] { return "toInt16 " + show(a) + " gives " + show(int16); });
+    const auto int32 = a.toInt32();
+    m.check((int32 ? std::optional<std::int64_t>(*int32) : std::nullopt) == r.toInt32(a), index,
+            [&] { return "toInt32 " + show(a) + " gives " + show(int32); });
+  }
+  std::printf("[ compared ] short operands: %d cases\n", m.cases());
 }
 
 INSTANTIATE_TEST_SUITE_P(References, ExtendedAgainstReference,

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -21,7 +21,9 @@ constexpr std::uint64_t topBitPlus(std::uint64_t low) { return (std::uint64_t{1}
 Extended d(Double value) { return Extended::fromDouble(value); }
 
 // 2^power exactly.
-Extended twoTo(std::int32_t power) { return Extended::fromParts(false, power, std::uint64_t{1} << 63); }
+Extended twoTo(std::int32_t power) {
+  return Extended::fromParts(false, power, std::uint64_t{1} << 63);
+}
 
 // Same value and same sign of zero: the bits that matter.
 ::testing::AssertionResult sameBits(const Extended& actual, const Extended& expected) {
@@ -72,10 +74,22 @@ TEST(ExtendedFloor, RoundsTowardMinusInfinity) {
     Double floor;
   };
   const Case cases[] = {
-      {-26.5, -27}, {-27, -27},   {26.5, 26},       {0.25, 0},        {-0.25, -1},
-      {-1, -1},     {0.999, 0},   {-0.999, -1},     {1e300, 1e300},   {-1e300, -1e300},
-      {-1.5, -2},   {-2.5, -3},   {4503599627370495.5, 4503599627370495},
-      {-4503599627370495.5, -4503599627370496}, {-0.0, -0.0},   {0.0, 0.0},
+      {-26.5, -27},
+      {-27, -27},
+      {26.5, 26},
+      {0.25, 0},
+      {-0.25, -1},
+      {-1, -1},
+      {0.999, 0},
+      {-0.999, -1},
+      {1e300, 1e300},
+      {-1e300, -1e300},
+      {-1.5, -2},
+      {-2.5, -3},
+      {4503599627370495.5, 4503599627370495},
+      {-4503599627370495.5, -4503599627370496},
+      {-0.0, -0.0},
+      {0.0, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -115,7 +129,7 @@ TEST(ExtendedZeroSign, FollowsRoundToNearestRules) {
 
 TEST(ExtendedArithmetic, RoundsTiesToEven) {
   const Extended one = d(1);
-  const Extended halfUlp = twoTo(-64);  // half a unit in the last place of 1
+  const Extended halfUlp = twoTo(-64);        // half a unit in the last place of 1
   EXPECT_TRUE(sameBits(one + halfUlp, one));  // tie, 1 is even
   const Extended oneUp = Extended::fromParts(false, 0, topBitPlus(1));
   EXPECT_TRUE(sameBits(oneUp + halfUlp, Extended::fromParts(false, 0, topBitPlus(2))));
@@ -138,8 +152,10 @@ TEST(ExtendedArithmetic, DividesExactlyWhereTheQuotientFits) {
   EXPECT_TRUE(sameBits(d(-7) / d(-0.5), d(14)));
   EXPECT_TRUE(sameBits(d(1) / d(10), Extended::fromParts(false, -4, 0xCCCCCCCCCCCCCCCD)));
   EXPECT_TRUE(sameBits(d(2) / d(3), Extended::fromParts(false, -1, 0xAAAAAAAAAAAAAAAB)));
+#if GTEST_HAS_EXCEPTIONS  // without exceptions a broken precondition aborts
   EXPECT_THROW(d(1) / d(0.0), std::domain_error);
   EXPECT_THROW(d(0) / d(-0.0), std::domain_error);
+#endif
 }
 
 TEST(ExtendedComparison, OrdersNumerically) {
@@ -159,15 +175,20 @@ TEST(ExtendedComparison, OrdersNumerically) {
 TEST(ExtendedExactConversions, KeepEveryBit) {
   EXPECT_TRUE(sameBits(Extended::fromUnsigned(~std::uint64_t{0}),
                        Extended::fromParts(false, 63, ~std::uint64_t{0})));
-  EXPECT_TRUE(sameBits(Extended::fromInteger(std::numeric_limits<std::int64_t>::min()), -twoTo(63)));
+  EXPECT_TRUE(
+      sameBits(Extended::fromInteger(std::numeric_limits<std::int64_t>::min()), -twoTo(63)));
   EXPECT_TRUE(sameBits(Extended::fromInteger(-1), d(-1)));
   EXPECT_TRUE(sameBits(Extended::fromUnsigned(0), d(0)));
   EXPECT_TRUE(sameBits(d(std::numeric_limits<Double>::denorm_min()), twoTo(-1074)));
-  EXPECT_TRUE(sameBits(Extended::fromSingle(std::numeric_limits<Single>::denorm_min()), twoTo(-149)));
+  EXPECT_TRUE(
+      sameBits(Extended::fromSingle(std::numeric_limits<Single>::denorm_min()), twoTo(-149)));
   EXPECT_TRUE(sameBits(Extended::fromSingle(-0.0f), d(-0.0)));
   EXPECT_TRUE(sameBits(Extended::fromSingle(12.5f), d(12.5)));
+#if GTEST_HAS_EXCEPTIONS  // without exceptions a broken precondition aborts
   EXPECT_THROW(d(std::numeric_limits<Double>::infinity()), std::invalid_argument);
-  EXPECT_THROW(Extended::fromSingle(std::numeric_limits<Single>::quiet_NaN()), std::invalid_argument);
+  EXPECT_THROW(Extended::fromSingle(std::numeric_limits<Single>::quiet_NaN()),
+               std::invalid_argument);
+#endif
 }
 
 TEST(ExtendedToDouble, RoundsOnceAndOverflowsOnlyPastTheLargestPlusHalfAnUlp) {
@@ -275,6 +296,21 @@ TEST(ExtendedRange, ExponentsSaturateInsteadOfWrapping) {
   EXPECT_EQ((tiny / huge).exponent(), -Extended::exponentLimit);
   EXPECT_EQ(bitsOf((tiny / huge).toDouble()), std::uint64_t{1} << 63);  // −0
   EXPECT_LT(tiny, d(0));
+}
+
+// Short operands at the ends of the exponent range take the exact short
+// paths of sum, difference and product, and saturate there all the same.
+TEST(ExtendedRange, ShortOperandsSaturateAtTheLimits) {
+  const Extended top = Extended::fromParts(false, Extended::exponentLimit, std::uint64_t{1} << 63);
+  EXPECT_EQ((top + top).exponent(), Extended::exponentLimit);
+  EXPECT_EQ((top * d(2)).exponent(), Extended::exponentLimit);
+  const Extended bottom =
+      Extended::fromParts(false, -Extended::exponentLimit, std::uint64_t{3} << 62);
+  const Extended bottomHalf =
+      Extended::fromParts(false, -Extended::exponentLimit, std::uint64_t{1} << 63);
+  EXPECT_EQ((bottom - bottomHalf).exponent(), -Extended::exponentLimit);  // one below, saturated
+  EXPECT_EQ((bottom * d(0.5)).exponent(), -Extended::exponentLimit);
+  EXPECT_EQ((top * d(0.5)).exponent(), Extended::exponentLimit - 1);
 }
 
 }  // namespace

@@ -30,10 +30,12 @@ std::vector<int> scannerPowers() {
 
 TEST(PowersOfTen, TableHasExactlyTheScannerPowers) {
   EXPECT_EQ(scannerPowers().size(), 38u);
+#if GTEST_HAS_EXCEPTIONS  // without exceptions a broken precondition aborts
   for (int k : {0, 9, 15, 57, 63, 65, 72, 256 + 8, 321, 384, -9, -57, -65, -384}) {
     SCOPED_TRACE(k);
     EXPECT_THROW(tenToThe(k), std::out_of_range);
   }
+#endif
 }
 
 // The decimal scanner's product chain: 18 digits times the powers for the
@@ -41,12 +43,12 @@ TEST(PowersOfTen, TableHasExactlyTheScannerPowers) {
 // decide the last bit.
 TEST(PowersOfTen, ScannerChainsRoundThroughTheTable) {
   // 737E-158: E = −173, octal 255.
-  const Extended a = Extended::fromUnsigned(737000000000000000u) * tenToThe(-5) * tenToThe(-40) *
-                     tenToThe(-128);
+  const Extended a =
+      Extended::fromUnsigned(737000000000000000u) * tenToThe(-5) * tenToThe(-40) * tenToThe(-128);
   EXPECT_EQ(*a.toDouble(), std::nextafter(7.37e-156, 0.0));
   // 562E-151: E = −166, octal 246.
-  const Extended b = Extended::fromUnsigned(562000000000000000u) * tenToThe(-6) * tenToThe(-32) *
-                     tenToThe(-128);
+  const Extended b =
+      Extended::fromUnsigned(562000000000000000u) * tenToThe(-6) * tenToThe(-32) * tenToThe(-128);
   EXPECT_EQ(*b.toDouble(), std::nextafter(5.62e-149, 1.0));
 }
 
@@ -64,7 +66,8 @@ std::uint64_t low64(const mpz_t value) {
   mpz_fdiv_r_2exp(part, value, 64);
   std::uint64_t result = 0;
   for (int bit = 63; bit >= 0; --bit) {
-    result = (result << 1) | static_cast<std::uint64_t>(mpz_tstbit(part, static_cast<mp_bitcnt_t>(bit)));
+    result =
+        (result << 1) | static_cast<std::uint64_t>(mpz_tstbit(part, static_cast<mp_bitcnt_t>(bit)));
   }
   mpz_clear(part);
   return result;
@@ -105,7 +108,7 @@ Rounded exactPowerOfTen(int k) {
   } else {
     // 2^(length + 63) / 10^|k| lies in (2^63, 2^64).
     mpz_set_ui(twice, 1);
-    mpz_mul_2exp(twice, twice, static_cast<mp_bitcnt_t>(length + 63));
+    mpz_mul_2exp(twice, twice, static_cast<mp_bitcnt_t>(length) + 63);
     mpz_fdiv_qr(quotient, remainder, twice, power);
     mpz_mul_2exp(remainder, remainder, 1);
     comparison = mpz_cmp(remainder, power);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -119,6 +120,60 @@ TEST(PosixConsoleOutputDeathTest, ClosedPipeIsIgnored) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The platform's construction puts the null device on every standard
+// descriptor the process was started without, read-only for 0 and write-only
+// for 1 and 2, and leaves open ones alone. The child exits with one bit set
+// for each descriptor that is not as expected.
+TEST(PosixConsoleStandardDescriptorsDeathTest, ClosedOnesGetTheNullDevice) {
+#ifdef KOVETA_TEST_EMULATED
+  const DeathTestStyle style("fast");
+#else
+  const DeathTestStyle style("threadsafe");
+#endif
+  struct Case {
+    const char* name;
+    bool closed[3];
+  };
+  const Case cases[] = {{"input", {true, false, false}},
+                        {"output", {false, true, false}},
+                        {"error", {false, false, true}},
+                        {"all three", {true, true, true}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          struct stat null {};
+          int fds[2];
+          if (stat("/dev/null", &null) != 0 || pipe(fds) != 0) std::_Exit(64);
+          // The open ones are a pipe, so the null device is told apart.
+          for (int fd = 0; fd < 3; ++fd) {
+            if (c.closed[fd]) {
+              close(fd);
+            } else {
+              dup2(fd == 0 ? fds[0] : fds[1], fd);
+            }
+          }
+          if (fds[0] > 2) close(fds[0]);
+          if (fds[1] > 2) close(fds[1]);
+          { PosixPlatform platform; }
+          int wrong = 0;
+          for (int fd = 0; fd < 3; ++fd) {
+            struct stat status {};
+            const int flags = fcntl(fd, F_GETFL);
+            const bool isNull = fstat(fd, &status) == 0 && S_ISCHR(status.st_mode) &&
+                                status.st_rdev == null.st_rdev;
+            const int wantedAccess = fd == 0 ? O_RDONLY : O_WRONLY;
+            const bool ok = c.closed[fd]
+                                ? isNull && flags != -1 && (flags & O_ACCMODE) == wantedAccess
+                                : flags != -1 && S_ISFIFO(status.st_mode);
+            if (!ok) wrong |= 1 << fd;
+          }
+          std::_Exit(wrong);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST(PosixConsoleEnvironment, PresentEmptyAndMissingAreTold) {

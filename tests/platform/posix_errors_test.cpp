@@ -60,6 +60,7 @@ TEST(FailureFromErrno, EveryCodeTheProgramTellsApart) {
       {R::write, EROFS, F::writeProtected},
       {R::write, ENXIO, F::deviceUnavailable},
       {R::write, EPIPE, F::other},
+      {R::write, ESPIPE, F::notPositionable},  // a pipe, a FIFO, a terminal
       // Reads.
       {R::read, EIO, F::deviceError},
       {R::read, EAGAIN, F::sharingViolation},
@@ -67,6 +68,7 @@ TEST(FailureFromErrno, EveryCodeTheProgramTellsApart) {
       {R::read, EBADF, F::accessDenied},
       {R::read, EISDIR, F::isDirectory},
       {R::read, EINVAL, F::other},
+      {R::read, ESPIPE, F::notPositionable},
       // Closes and the current directory.
       {R::close, EIO, F::deviceError},
       {R::close, EBADF, F::other},

@@ -2,16 +2,19 @@
 
 #include "platform/posix_platform.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/temp_directory.h"
+#include "temp_directory.h"
 
 namespace koveta::platform {
 namespace {
@@ -132,6 +135,38 @@ TEST_F(PosixPlatformTest, OpenNeverTruncatesAndWritesArePositioned) {
   EXPECT_EQ(written.value, 2u);
   EXPECT_EQ(os.close(opened.value), Failure::none);
   EXPECT_EQ(dir.read("IMG"), std::string("abcXYfgh\0\0XY", 12));
+}
+
+// A FIFO and a link to a terminal open for reading and writing without
+// waiting, but have no file position: a positioned write is refused and
+// nothing reaches the other side.
+TEST_F(PosixPlatformTest, FifoAndTerminalCannotBePositioned) {
+  ASSERT_EQ(mkfifo((dir / "FIFO.BIN").c_str(), 0644), 0);
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  ASSERT_EQ(symlink(ptsname(master), (dir / "TTY.BIN").c_str()), 0);
+  const std::array<std::uint8_t, 2> word = {'X', 'Y'};
+  for (const char* name : {"FIFO.BIN", "TTY.BIN"}) {
+    SCOPED_TRACE(name);
+    Outcome<FileHandle> opened = os.openExisting(dir / name, Access::readWrite);
+    ASSERT_TRUE(opened.ok()) << static_cast<int>(opened.failure);
+    for (const std::uint32_t offset : {0u, 1u, 9u}) {
+      const Outcome<std::size_t> written = os.writeAt(opened.value, offset, word);
+      EXPECT_EQ(written.failure, Failure::notPositionable);
+      EXPECT_EQ(written.value, 0u);
+    }
+    // Nothing waits to be read on the other side.
+    const int other = std::string(name) == "TTY.BIN"
+                          ? master
+                          : ::open((dir / name).c_str(), O_RDONLY | O_NONBLOCK);
+    pollfd ready{other, POLLIN, 0};
+    EXPECT_EQ(poll(&ready, 1, 0), 0);
+    if (other != master) ::close(other);
+    EXPECT_EQ(os.close(opened.value), Failure::none);
+  }
+  ::close(master);
 }
 
 TEST_F(PosixPlatformTest, AccessOfTheHandleIsEnforced) {

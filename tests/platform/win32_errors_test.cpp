@@ -1,13 +1,14 @@
-#include <windows.h>
+#include "platform/win32_errors.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <array>
 #include <optional>
 
-#include "files/file_table.h"
+#include "base/run_error.h"
+#include "files/file_errors.h"
 #include "platform/memory_platform.h"
-#include "platform/win32_errors.h"
 #include "program.h"
 
 namespace koveta::platform {
@@ -37,7 +38,8 @@ const ErrorCase everyRequestCases[] = {
     {ERROR_TOO_MANY_OPEN_FILES, "ERROR_TOO_MANY_OPEN_FILES", Failure::tooManyOpenFiles,
      std::nullopt},
     {ERROR_CANNOT_MAKE, "ERROR_CANNOT_MAKE", Failure::noDirectoryEntry, std::nullopt},
-    {ERROR_NEGATIVE_SEEK, "ERROR_NEGATIVE_SEEK", Failure::badOffset, std::nullopt},
+    {ERROR_NEGATIVE_SEEK, "ERROR_NEGATIVE_SEEK", Failure::notPositionable, std::nullopt},
+    {ERROR_SEEK_ON_DEVICE, "ERROR_SEEK_ON_DEVICE", Failure::notPositionable, std::nullopt},
     {ERROR_WRITE_PROTECT, "ERROR_WRITE_PROTECT", Failure::writeProtected, error::permissionDenied},
     {ERROR_BAD_UNIT, "ERROR_BAD_UNIT", Failure::deviceUnavailable, error::deviceUnavailable},
     {ERROR_DEV_NOT_EXIST, "ERROR_DEV_NOT_EXIST", Failure::deviceUnavailable,
@@ -70,7 +72,10 @@ TEST(Win32Errors, EachCodeMeansTheSameForEveryRequest) {
       SCOPED_TRACE(static_cast<int>(request));
       const Failure failure = failureFromWin32Error(request, c.code);
       EXPECT_EQ(failure, c.failure);
-      EXPECT_EQ(files::deviceErrorNumber(failure), c.deviceError);
+      if (!c.deviceError) continue;
+      for (const files::FileStep step : files::allFileSteps) {
+        EXPECT_EQ(files::errorNumberFor(step, failure), *c.deviceError);
+      }
     }
   }
 }
@@ -136,6 +141,11 @@ const RunCase runCases[] = {
     {ERROR_WRONG_DISK, "ERROR_WRONG_DISK", Op::writeAt, 72},
     {ERROR_CRC, "ERROR_CRC", Op::writeAt, 57},
     {ERROR_GEN_FAILURE, "ERROR_GEN_FAILURE", Op::writeAt, 57},
+    // The file position cannot be moved; a seek error of the disk itself is
+    // a device failure.
+    {ERROR_NEGATIVE_SEEK, "ERROR_NEGATIVE_SEEK", Op::writeAt, 63},
+    {ERROR_SEEK_ON_DEVICE, "ERROR_SEEK_ON_DEVICE", Op::writeAt, 63},
+    {ERROR_SEEK, "ERROR_SEEK", Op::writeAt, 57},
 };
 
 // A drive, a current directory and a one-line channel list, as on Windows.

@@ -1,8 +1,7 @@
 #include "platform/win32_platform.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <array>
 #include <atomic>
@@ -11,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "files/file_table.h"
+#include "error_of.h"
+#include "files/file_name.h"
 #include "platform/memory_platform.h"
 #include "platform/win32_scratch.h"
 
@@ -20,8 +20,8 @@ namespace {
 
 using testing::CapturedOutput;
 using testing::HeldFile;
-using testing::ScratchDirectory;
 using testing::readFile;
+using testing::ScratchDirectory;
 using testing::writeFile;
 
 constexpr std::array allAccess = {Access::readWrite, Access::writeOnly, Access::readOnly};
@@ -32,6 +32,21 @@ ConstBytes asBytes(std::string_view text) {
 
 class Win32Files : public ::testing::Test {
  protected:
+  // KOVETARX.BIN opens only for reading: an open for writing fails, and so
+  // does a write through the read-only handle, both with the same failure;
+  // nothing is written and the file keeps its bytes.
+  void expectOnlyReadingOpens(Failure refused, const std::string& bytes) {
+    EXPECT_EQ(os.openExisting(dir.ansi("KOVETARX.BIN"), Access::readWrite).failure, refused);
+    EXPECT_EQ(os.openExisting(dir.ansi("KOVETARX.BIN"), Access::writeOnly).failure, refused);
+    const Outcome<FileHandle> opened = os.openExisting(dir.ansi("KOVETARX.BIN"), Access::readOnly);
+    ASSERT_TRUE(opened.ok());
+    const Outcome<std::size_t> written = os.writeAt(opened.value, 0, asBytes("xx"));
+    EXPECT_EQ(written.failure, refused);
+    EXPECT_EQ(written.value, 0u);
+    EXPECT_EQ(os.close(opened.value), Failure::none);
+    EXPECT_EQ(readFile(dir / L"KOVETARX.BIN"), bytes);
+  }
+
   Win32Platform os;
   ScratchDirectory dir;
 };
@@ -82,13 +97,52 @@ TEST_F(Win32Files, PositionedWritesLandAtTheirOffsetsAndAreSeenAtOnce) {
   EXPECT_EQ(os.writeAt(opened.value, 1, element2).value, 2u);
   EXPECT_EQ(os.writeAt(opened.value, 9, trailer).value, 2u);
   // Read by another handle while the file is still open: nothing held back.
-  EXPECT_EQ(readFile(dir / L"IMAGE.BIN"),
-            std::string("\x08\x03\x00" "345678" "\xFF\xFF" "BCDEFGHIJ", 20));
+  EXPECT_EQ(readFile(dir / L"IMAGE.BIN"), std::string("\x08\x03\x00"
+                                                      "345678"
+                                                      "\xFF\xFF"
+                                                      "BCDEFGHIJ",
+                                                      20));
 
   // A write at the end extends the file.
   EXPECT_EQ(os.writeAt(opened.value, 20, trailer).value, 2u);
   EXPECT_EQ(readFile(dir / L"IMAGE.BIN").size(), 22u);
   EXPECT_EQ(os.close(opened.value), Failure::none);
+}
+
+// A pipe and a character device take a write with an offset as a plain
+// write; the platform refuses it instead, and writes nothing.
+TEST_F(Win32Files, PipesAndCharacterDevicesCannotBePositioned) {
+  const std::wstring pipeName = L"\\\\.\\pipe\\koveta-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE server = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1,
+                                         4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  const std::array<std::uint8_t, 2> element = {0x08, 0x00};
+  for (const std::string& name : {testing::narrow(pipeName), std::string("NUL")}) {
+    SCOPED_TRACE(name);
+    const Outcome<FileHandle> opened = os.openExisting(name, Access::readWrite);
+    ASSERT_TRUE(opened.ok()) << static_cast<int>(opened.failure);
+    for (const std::uint32_t offset : {0u, 1u, 9u}) {
+      const Outcome<std::size_t> written = os.writeAt(opened.value, offset, element);
+      EXPECT_EQ(written.failure, Failure::notPositionable);
+      EXPECT_EQ(written.value, 0u);
+    }
+    if (name != "NUL") {
+      DWORD waiting = 1;
+      EXPECT_TRUE(PeekNamedPipe(server, nullptr, 0, nullptr, &waiting, nullptr));
+      EXPECT_EQ(waiting, 0u);
+    }
+    EXPECT_EQ(os.close(opened.value), Failure::none);
+  }
+  CloseHandle(server);
+
+  // A disk file opened after them, perhaps under a handle value they had,
+  // takes positioned writes again.
+  writeFile(dir / L"IMAGE.BIN", "");
+  const Outcome<FileHandle> image = os.openExisting(dir.ansi("IMAGE.BIN"), Access::readWrite);
+  ASSERT_TRUE(image.ok());
+  EXPECT_EQ(os.writeAt(image.value, 1, element).value, 2u);
+  EXPECT_EQ(os.close(image.value), Failure::none);
+  EXPECT_EQ(readFile(dir / L"IMAGE.BIN"), std::string("\0\x08\0", 3));
 }
 
 TEST_F(Win32Files, ReadsUntranslatedBytesInChunksThenZeroAtTheEnd) {
@@ -116,17 +170,7 @@ TEST_F(Win32Files, ReadsUntranslatedBytesInChunksThenZeroAtTheEnd) {
 TEST_F(Win32Files, ReadOnlyFileOpensOnlyForReadingAndRefusesWrites) {
   writeFile(dir / L"KOVETARX.BIN", "old bytes");
   ASSERT_TRUE(SetFileAttributesW((dir / L"KOVETARX.BIN").c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(os.openExisting(dir.ansi("KOVETARX.BIN"), Access::readWrite).failure,
-            Failure::accessDenied);
-  EXPECT_EQ(os.openExisting(dir.ansi("KOVETARX.BIN"), Access::writeOnly).failure,
-            Failure::accessDenied);
-  const Outcome<FileHandle> opened = os.openExisting(dir.ansi("KOVETARX.BIN"), Access::readOnly);
-  ASSERT_TRUE(opened.ok());
-  const Outcome<std::size_t> written = os.writeAt(opened.value, 0, asBytes("xx"));
-  EXPECT_EQ(written.failure, Failure::accessDenied);
-  EXPECT_EQ(written.value, 0u);
-  EXPECT_EQ(os.close(opened.value), Failure::none);
-  EXPECT_EQ(readFile(dir / L"KOVETARX.BIN"), "old bytes");
+  expectOnlyReadingOpens(Failure::accessDenied, "old bytes");
 }
 
 TEST_F(Win32Files, AHolderWithoutSharingBlocksEveryAccess) {
@@ -135,8 +179,7 @@ TEST_F(Win32Files, AHolderWithoutSharingBlocksEveryAccess) {
   ASSERT_TRUE(holder.held());
   for (const Access access : allAccess) {
     SCOPED_TRACE(static_cast<int>(access));
-    EXPECT_EQ(os.openExisting(dir.ansi("KOVETARX.BIN"), access).failure,
-              Failure::sharingViolation);
+    EXPECT_EQ(os.openExisting(dir.ansi("KOVETARX.BIN"), access).failure, Failure::sharingViolation);
   }
 }
 
@@ -147,15 +190,7 @@ TEST_F(Win32Files, AHolderWithoutWriteSharingMakesTheWriteASharingConflict) {
   writeFile(dir / L"KOVETARX.BIN", "held");
   const HeldFile holder(dir / L"KOVETARX.BIN", GENERIC_READ, FILE_SHARE_READ);
   ASSERT_TRUE(holder.held());
-  EXPECT_EQ(os.openExisting(dir.ansi("KOVETARX.BIN"), Access::readWrite).failure,
-            Failure::sharingViolation);
-  EXPECT_EQ(os.openExisting(dir.ansi("KOVETARX.BIN"), Access::writeOnly).failure,
-            Failure::sharingViolation);
-  const Outcome<FileHandle> opened = os.openExisting(dir.ansi("KOVETARX.BIN"), Access::readOnly);
-  ASSERT_TRUE(opened.ok());
-  EXPECT_EQ(os.writeAt(opened.value, 0, asBytes("xx")).failure, Failure::sharingViolation);
-  EXPECT_EQ(os.close(opened.value), Failure::none);
-  EXPECT_EQ(readFile(dir / L"KOVETARX.BIN"), "held");
+  expectOnlyReadingOpens(Failure::sharingViolation, "held");
 }
 
 // Compatibility sharing and no lock: while the program holds an image,
@@ -244,7 +279,8 @@ TEST_F(Win32Names, AnotherDriveHasItsOwnCurrentDirectory) {
   const std::string variable = std::string("=") + other + ":";
   char saved[MAX_PATH] = {};
   const DWORD savedLength = GetEnvironmentVariableA(variable.c_str(), saved, MAX_PATH);
-  ASSERT_TRUE(SetEnvironmentVariableA(variable.c_str(), (std::string{other} + ":\\KOVETA\\RADIO").c_str()));
+  ASSERT_TRUE(
+      SetEnvironmentVariableA(variable.c_str(), (std::string{other} + ":\\KOVETA\\RADIO").c_str()));
   const Outcome<std::string> directory = os.currentDirectory(other);
   SetEnvironmentVariableA(variable.c_str(), savedLength > 0 ? saved : nullptr);
   ASSERT_TRUE(directory.ok());
@@ -259,12 +295,10 @@ TEST_F(Win32Names, AMissingDriveHasNoCurrentDirectory) {
   }
   ASSERT_NE(missing, 0);
   EXPECT_FALSE(os.currentDirectory(missing).ok());
-  try {
-    files::resolveFileName(os, std::string{missing} + ":KOVETA.CHN", CallSite{7});
-    ADD_FAILURE() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.number(), error::deviceUnavailable);
-  }
+  EXPECT_EQ(testing::errorOf([&] {
+              files::resolveFileName(os, std::string{missing} + ":KOVETA.CHN", CallSite{7});
+            }),
+            error::deviceUnavailable);
 }
 
 struct PathCase {
@@ -358,8 +392,9 @@ TEST(Win32Output, ManyBytesReachAPipeWhole) {
 
 // A character device is not the console unless it has a console mode.
 TEST(Win32Output, TheNulDeviceIsNotTheConsole) {
-  const HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE nul =
+      CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(nul, INVALID_HANDLE_VALUE);
   ASSERT_EQ(GetFileType(nul), static_cast<DWORD>(FILE_TYPE_CHAR));
   const HANDLE previousIn = GetStdHandle(STD_INPUT_HANDLE);
@@ -381,8 +416,8 @@ TEST(Win32Output, TheNulDeviceIsNotTheConsole) {
 class Win32Console : public ::testing::Test {
  protected:
   void SetUp() override {
-    input_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, 0, nullptr);
+    input_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (input_ == INVALID_HANDLE_VALUE && AllocConsole()) {
       input_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -1,14 +1,13 @@
 // The whole program on the Windows platform, in this process: standard output
 // sent to a file, the images and the channel list on the real disk.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <regex>
 #include <string>
 
-#include "files/file_table.h"
+#include "files/file_name.h"
 #include "platform/memory_platform.h"
 #include "platform/win32_platform.h"
 #include "platform/win32_scratch.h"
@@ -49,6 +48,18 @@ class Win32Program : public ::testing::Test {
     return output.finish();
   }
 
+  // Runs the program, which must stop at its first image write with the
+  // message and status: the listing's empty first line, then the report;
+  // the receive image keeps its bytes, the transmit image is new and empty.
+  void expectStopAtTheFirstWrite(const std::string& message, int expectedStatus,
+                                 const std::string& receiveBytes) {
+    const std::string output = run();
+    EXPECT_TRUE(std::regex_match(output, std::regex("\r\n" + reportPattern(message)))) << output;
+    EXPECT_EQ(status, expectedStatus);
+    EXPECT_EQ(readFile(dir / L"KOVETARX.BIN"), receiveBytes);
+    EXPECT_EQ(readFile(dir / L"KOVETATX.BIN"), "");
+  }
+
   ScratchDirectory dir;
   ScratchDirectory outputDir;  // apart, so a listing of the directory stays clean
   int status = -1;
@@ -67,7 +78,8 @@ TEST_F(Win32Program, ListingAndImagesAreTheBytesOfEveryPlatform) {
   EXPECT_EQ(listing, reference.outputText());
 
   EXPECT_EQ(listing.find("\r\r"), std::string::npos);
-  for (std::size_t at = listing.find('\n'); at != std::string::npos; at = listing.find('\n', at + 1)) {
+  for (std::size_t at = listing.find('\n'); at != std::string::npos;
+       at = listing.find('\n', at + 1)) {
     ASSERT_GT(at, 0u);
     EXPECT_EQ(listing[at - 1], '\r') << "bare LF at " << at;
   }
@@ -123,25 +135,14 @@ TEST_F(Win32Program, ImageHeldWithoutWriteSharingStopsTheRunAtTheFirstWrite) {
   writeFile(dir / L"KOVETARX.BIN", "held");
   const HeldFile holder(dir / L"KOVETARX.BIN", GENERIC_READ, FILE_SHARE_READ);
   ASSERT_TRUE(holder.held());
-  const std::string output = run();
-  // The listing's empty first line, then the report.
-  EXPECT_TRUE(std::regex_match(output, std::regex("\r\n" + reportPattern("Permission denied"))))
-      << output;
-  EXPECT_EQ(status, 70);
-  EXPECT_EQ(readFile(dir / L"KOVETARX.BIN"), "held");
-  EXPECT_EQ(readFile(dir / L"KOVETATX.BIN"), "");
+  expectStopAtTheFirstWrite("Permission denied", 70, "held");
 }
 
 TEST_F(Win32Program, ReadOnlyImageStopsTheRunAtTheFirstWrite) {
   writeFile(dir / L"koveta.chn", twoLines);
   writeFile(dir / L"KOVETARX.BIN", "old image");
   ASSERT_TRUE(SetFileAttributesW((dir / L"KOVETARX.BIN").c_str(), FILE_ATTRIBUTE_READONLY));
-  const std::string output = run();
-  EXPECT_TRUE(std::regex_match(output, std::regex("\r\n" + reportPattern("Path/File access error"))))
-      << output;
-  EXPECT_EQ(status, 75);
-  EXPECT_EQ(readFile(dir / L"KOVETARX.BIN"), "old image");
-  EXPECT_EQ(readFile(dir / L"KOVETATX.BIN"), "");
+  expectStopAtTheFirstWrite("Path/File access error", 75, "old image");
 }
 
 TEST_F(Win32Program, ReadOnlyImageWithAnEmptyListEndsNormallyAndStaysAsItWas) {
@@ -161,6 +162,47 @@ TEST_F(Win32Program, DirectoryNamedLikeAnImageStopsTheRunWithAccessError) {
   EXPECT_TRUE(std::regex_match(output, std::regex(reportPattern("Path/File access error"))))
       << output;
   EXPECT_EQ(readFile(dir / L"KOVETARX.BIN"), "");  // opened before, and left empty
+}
+
+// A process started without standard handles: standard input or output is
+// NULL or INVALID_HANDLE_VALUE. The listing goes nowhere; the images and the
+// exit status are those of a normal run.
+TEST_F(Win32Program, MissingStandardHandlesChangeNeitherImagesNorStatus) {
+  struct Missing {
+    const char* name;
+    bool input;
+    bool output;
+  };
+  const Missing cases[] = {{"input", true, false}, {"output", false, true}, {"both", true, true}};
+  const HANDLE previousInput = GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE previousOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  for (const HANDLE none : {HANDLE{nullptr}, INVALID_HANDLE_VALUE}) {
+    for (const Missing& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (none == nullptr ? " NULL" : " INVALID_HANDLE_VALUE"));
+      for (const bool withList : {true, false}) {
+        DeleteFileW((dir / L"KOVETARX.BIN").c_str());
+        DeleteFileW((dir / L"KOVETATX.BIN").c_str());
+        DeleteFileW((dir / L"koveta.chn").c_str());
+        if (withList) writeFile(dir / L"koveta.chn", twoLines);
+        CapturedOutput output(outputDir / L"stdout.bin");
+        if (c.input) SetStdHandle(STD_INPUT_HANDLE, none);
+        if (c.output) SetStdHandle(STD_OUTPUT_HANDLE, none);
+        {
+          Win32Platform os;
+          status = runProgram(os);
+        }
+        SetStdHandle(STD_INPUT_HANDLE, previousInput);
+        const std::string listing = output.finish();
+        EXPECT_EQ(status, withList ? 0 : 53);
+        EXPECT_TRUE(fileExists(dir / L"KOVETARX.BIN") && fileExists(dir / L"KOVETATX.BIN"));
+        EXPECT_EQ(readFile(dir / L"KOVETARX.BIN"), withList ? receiveImage : "");
+        EXPECT_EQ(readFile(dir / L"KOVETATX.BIN"), withList ? transmitImage : "");
+        // Without a standard output nothing is written; with one, the listing.
+        EXPECT_EQ(listing.empty(), c.output);
+      }
+    }
+  }
+  EXPECT_EQ(GetStdHandle(STD_OUTPUT_HANDLE), previousOutput);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class ExtendedPrecisionScope {
   ExtendedPrecisionScope& operator=(const ExtendedPrecisionScope&) = delete;
 
  private:
-  std::uint16_t saved_ = 0;
+  [[maybe_unused]] std::uint16_t saved_ = 0;  // x87 only
 };
 
 // The x87 control word now in force (0 where there is none).

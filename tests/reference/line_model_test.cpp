@@ -19,7 +19,9 @@ std::string bytes(std::initializer_list<int> codes) {
 TEST(LineModel, SplitsTheListedByteStreams) {
   const std::pair<std::string, Lines> cases[] = {
       {"", {}},
-      {"\x1a" "A\r\n", {}},
+      {"\x1a"
+       "A\r\n",
+       {}},
       {"A\r\n", {"A"}},
       {"A", {"A"}},
       {"A\rB\r", {"A", "B"}},
@@ -28,7 +30,9 @@ TEST(LineModel, SplitsTheListedByteStreams) {
       {"A\r\r\n", {"A", ""}},
       {"A\nB\nC\n", {"A\nB\nC\n"}},
       {bytes({'A', 0, 'B', '\r', '\n'}), {"AB"}},
-      {"A\r\nB\x1a" "C\r\n", {"A", "B"}},
+      {"A\r\nB\x1a"
+       "C\r\n",
+       {"A", "B"}},
       {"A\n\n\rB\r", {"A\n\n\rB"}},
       {"A\n\r\rB", {"A\n\r", "B"}},
       {bytes({'A', '\n', 0, '\r', 'B'}), {"A\n", "B"}},

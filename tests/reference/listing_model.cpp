@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "big_natural.h"
+#include "test_fault.h"
 
 namespace koveta::reference {
 
@@ -16,13 +17,13 @@ constexpr std::size_t singleDigits = 7;
 std::string formatInteger(std::int16_t value) {
   const std::int32_t wide = value;
   const std::int32_t magnitude = wide < 0 ? -wide : wide;
-  return (wide < 0 ? "-" : " ") + std::to_string(magnitude);
+  return (wide < 0 ? '-' : ' ') + std::to_string(magnitude);
 }
 
 DecimalExpansion exactDecimal(float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const unsigned field = (bits >> 23) & 0xFFu;
-  if (field == 0xFF) throw std::invalid_argument("not a finite float");
+  if (field == 0xFF) testFault<std::invalid_argument>("not a finite float");
   std::uint32_t significand = bits & 0x7FFFFFu;
   int exponent = -149;  // value = significand × 2^exponent
   if (field != 0) {
@@ -79,7 +80,7 @@ std::string formatSingle(float value) {
     return sign + "." + std::string(static_cast<std::size_t>(-point), '0') + digits;
   }
   std::string text = sign + digits.substr(0, 1);
-  if (n > 1) text += "." + digits.substr(1);
+  if (n > 1) text += '.' + digits.substr(1);
   const int power = point - 1;
   const int magnitude = power < 0 ? -power : power;
   text += power < 0 ? "E-" : "E+";
@@ -95,7 +96,9 @@ void ListingModel::printSingle(float value, Separator separator) {
   item(formatSingle(value) + " ", separator);
 }
 
-void ListingModel::printText(const std::string& text, Separator separator) { item(text, separator); }
+void ListingModel::printText(const std::string& text, Separator separator) {
+  item(text, separator);
+}
 
 void ListingModel::item(const std::string& text, Separator separator) {
   const int length = static_cast<int>(text.size());

@@ -13,14 +13,28 @@ namespace {
 
 TEST(ListingModel, FormatsTheListedSingles) {
   const std::pair<float, const char*> cases[] = {
-      {0.0f, " 0"},           {-0.0f, " 0"},          {8.0f, " 8"},
-      {154.0f, " 154"},       {-27.0f, "-27"},        {9999999.0f, " 9999999"},
-      {1234567.5f, " 1234568"}, {10000000.0f, " 1E+07"}, {12500000.0f, " 1.25E+07"},
-      {12.5f, " 12.5"},       {0.5f, " .5"},          {0.0000001f, " .0000001"},
-      {0.00000012f, " 1.2E-07"}, {0.01234567f, " 1.234567E-02"}, {-0.000123f, "-.000123"},
-      {123456789.0f, " 1.234568E+08"}, {16777216.0f, " 1.677722E+07"},
-      {3.4028235e38f, " 3.402823E+38"}, {1.0e-45f, " 1.401298E-45"},
-      {2147500032.0f, " 2.1475E+09"}, {-1.0f, "-1"}, {9999999.5f, " 1E+07"},
+      {0.0f, " 0"},
+      {-0.0f, " 0"},
+      {8.0f, " 8"},
+      {154.0f, " 154"},
+      {-27.0f, "-27"},
+      {9999999.0f, " 9999999"},
+      {1234567.5f, " 1234568"},
+      {10000000.0f, " 1E+07"},
+      {12500000.0f, " 1.25E+07"},
+      {12.5f, " 12.5"},
+      {0.5f, " .5"},
+      {0.0000001f, " .0000001"},
+      {0.00000012f, " 1.2E-07"},
+      {0.01234567f, " 1.234567E-02"},
+      {-0.000123f, "-.000123"},
+      {123456789.0f, " 1.234568E+08"},
+      {16777216.0f, " 1.677722E+07"},
+      {3.4028235e38f, " 3.402823E+38"},
+      {1.0e-45f, " 1.401298E-45"},
+      {2147500032.0f, " 2.1475E+09"},
+      {-1.0f, "-1"},
+      {9999999.5f, " 1E+07"},
   };
   for (const auto& [value, text] : cases) {
     SCOPED_TRACE(text);
@@ -40,7 +54,7 @@ TEST(ListingModel, FormatsIntegersWithASignPosition) {
 TEST(ListingModel, ExactExpansionAgreesWithTheCLibrary) {
   std::mt19937 random(20240611);
   for (int i = 0; i < 200000; ++i) {
-    std::uint32_t pattern = random();
+    auto pattern = static_cast<std::uint32_t>(random());
     if (((pattern >> 23) & 0xFF) == 0xFF) continue;
     pattern &= 0x7FFFFFFFu;
     const float value = std::bit_cast<float>(pattern);
@@ -86,7 +100,8 @@ TEST(ListingModel, FitCheckAndZonesFollowTheLineWidth) {
   wide.printInteger(0, Separator::nextZone);
   wide.printSingle(123456789.0f, Separator::nextZone);
   wide.printInteger(60, Separator::endOfLine);
-  EXPECT_EQ(wide.bytes(), " 0 " + std::string(11, ' ') + " 1.234568E+08 " + std::string(14, ' ') + " 60 \r\n");
+  EXPECT_EQ(wide.bytes(),
+            " 0 " + std::string(11, ' ') + " 1.234568E+08 " + std::string(14, ' ') + " 60 \r\n");
 
   ListingModel empty;
   empty.printText("", Separator::endOfLine);

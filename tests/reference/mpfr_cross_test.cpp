@@ -59,7 +59,7 @@ std::optional<double> decimalByMpfr(std::uint64_t mantissa, int scale) {
   for (int factor : {magnitude % 8, magnitude / 8 % 8 * 8, magnitude / 64 * 64}) {
     if (factor == 0) continue;
     Extended64 power;
-    powerOfTen(power.get(), sign * factor);
+    powerOfTen(power.get(), static_cast<long>(sign) * factor);
     mpfr_mul(r.get(), r.get(), power.get(), MPFR_RNDN);
   }
   Extended64 limit;
@@ -72,7 +72,8 @@ std::optional<double> decimalByMpfr(std::uint64_t mantissa, int scale) {
 
 TEST_F(MpfrCross, DecimalValues) {
   std::mt19937_64 random(7351);
-  std::uniform_int_distribution<std::uint64_t> mantissas(100000000000000000ull, 999999999999999999ull);
+  std::uniform_int_distribution<std::uint64_t> mantissas(100000000000000000ull,
+                                                         999999999999999999ull);
   std::uniform_int_distribution<int> scales(-346, 314);
   for (int i = 0; i < 300000; ++i) {
     const std::uint64_t mantissa = mantissas(random);
@@ -84,7 +85,8 @@ TEST_F(MpfrCross, DecimalValues) {
     const std::optional<double> expected = decimalByMpfr(mantissa, scale);
     ASSERT_EQ(model.error == 6, !expected.has_value()) << text;
     if (expected) {
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(model.value), std::bit_cast<std::uint64_t>(*expected)) << text;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(model.value), std::bit_cast<std::uint64_t>(*expected))
+          << text;
     }
   }
 }
@@ -113,7 +115,8 @@ TEST_F(MpfrCross, RecordCounts) {
     mpfr_mul_ui(scratch.get(), scratch.get(), 64, MPFR_RNDN);
     mpfr_sub(fine.get(), fine.get(), scratch.get(), MPFR_RNDN);
     mpfr_rint(fine.get(), fine.get(), MPFR_RNDN);
-    const bool fineFits = mpfr_cmp_si(fine.get(), -32768) >= 0 && mpfr_cmp_si(fine.get(), 32767) <= 0;
+    const bool fineFits =
+        mpfr_cmp_si(fine.get(), -32768) >= 0 && mpfr_cmp_si(fine.get(), 32767) <= 0;
 
     const Record record = makeRecord(frequency, receive);
     ASSERT_EQ(record.coarseCount, coarseCount) << frequency;

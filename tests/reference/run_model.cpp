@@ -76,27 +76,44 @@ Record makeRecord(float frequency, bool receive) {
   }
   const auto c = static_cast<std::int32_t>(*coarse);
   const std::int16_t f = record.fineCount;
-  const auto low16 = [](std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); };
-  record.values = {static_cast<std::int16_t>(f % 16), static_cast<std::int16_t>(f / 16),
-                   low16((c % 256) % 16),             low16((c % 256) / 16),
-                   low16(c / 256),                    12,
-                   3,                                 0};
+  const auto low16 = [](std::int32_t v) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
+  };
+  record.values = {static_cast<std::int16_t>(f % 16),
+                   static_cast<std::int16_t>(f / 16),
+                   low16((c % 256) % 16),
+                   low16((c % 256) / 16),
+                   low16(c / 256),
+                   12,
+                   3,
+                   0};
   return record;
 }
 
 std::string messageText(std::uint8_t error) {
   static const std::map<int, std::string> messages = {
-      {5, "Illegal function call"},  {6, "Overflow"},
-      {7, "Out of memory"},          {11, "Division by zero"},
-      {13, "Type mismatch"},         {14, "Out of string space"},
-      {25, "Device fault"},          {52, "Bad file name or number"},
-      {53, "File not found"},        {54, "Bad file mode"},
-      {55, "File already open"},     {57, "Device I/O error"},
-      {61, "Disk full"},             {62, "Input past end of file"},
-      {63, "Bad record number"},     {64, "Bad file name"},
-      {67, "Too many files"},        {68, "Device unavailable"},
-      {70, "Permission denied"},     {71, "Disk not ready"},
-      {72, "Disk-media error"},      {75, "Path/File access error"},
+      {5, "Illegal function call"},
+      {6, "Overflow"},
+      {7, "Out of memory"},
+      {11, "Division by zero"},
+      {13, "Type mismatch"},
+      {14, "Out of string space"},
+      {25, "Device fault"},
+      {52, "Bad file name or number"},
+      {53, "File not found"},
+      {54, "Bad file mode"},
+      {55, "File already open"},
+      {57, "Device I/O error"},
+      {61, "Disk full"},
+      {62, "Input past end of file"},
+      {63, "Bad record number"},
+      {64, "Bad file name"},
+      {67, "Too many files"},
+      {68, "Device unavailable"},
+      {70, "Permission denied"},
+      {71, "Disk not ready"},
+      {72, "Disk-media error"},
+      {75, "Path/File access error"},
       {76, "Path not found"},
   };
   const auto found = messages.find(error);
@@ -141,10 +158,12 @@ RunOutcome runConversion(const RunInput& input) {
     for (int side = 0; side < 2; ++side) {
       const ScanResult scanned = scanNumber(field(line, side == 0 ? 1 : 11, 8));
       if (scanned.error != 0) {
-        return finish(scanned.error, side == 0 ? Step::scanReceive : Step::scanTransmit, lineNumber);
+        return finish(scanned.error, side == 0 ? Step::scanReceive : Step::scanTransmit,
+                      lineNumber);
       }
       const auto stored = storeSingle(scanned.value);
-      if (!stored) return finish(6, side == 0 ? Step::storeReceive : Step::storeTransmit, lineNumber);
+      if (!stored)
+        return finish(6, side == 0 ? Step::storeReceive : Step::storeTransmit, lineNumber);
       frequencies[static_cast<std::size_t>(side)] = *stored;
     }
     for (int side = 0; side < 2; ++side) {
@@ -154,7 +173,8 @@ RunOutcome runConversion(const RunInput& input) {
         return finish(6, receive ? Step::receiveFineCount : Step::transmitFineCount, lineNumber);
       }
       if (record.coarseOverflow) {
-        return finish(6, receive ? Step::receiveCoarseCount : Step::transmitCoarseCount, lineNumber);
+        return finish(6, receive ? Step::receiveCoarseCount : Step::transmitCoarseCount,
+                      lineNumber);
       }
       std::string& image = receive ? outcome.receiveImage : outcome.transmitImage;
       for (std::size_t element = 1; element <= 8; ++element) {

@@ -42,7 +42,7 @@ Record makeRecord(float frequency, bool receive);
 std::optional<float> storeSingle(double value);
 
 struct RunInput {
-  std::optional<std::string> channelList;  // empty: "koveta.chn" does not exist
+  std::optional<std::string> channelList;   // empty: "koveta.chn" does not exist
   std::optional<std::string> receiveImage;  // empty: the image does not exist yet
   std::optional<std::string> transmitImage;
   std::optional<std::string> no87;  // the value of NO87, when it is set
@@ -59,7 +59,7 @@ struct RunOutcome {
   std::string output;
   std::uint8_t error = 0;  // 0 after a normal end
   Step failedStep = Step::none;
-  std::size_t failedLine = 0;     // 1-based channel line at the stop
+  std::size_t failedLine = 0;      // 1-based channel line at the stop
   std::size_t convertedLines = 0;  // lines whose both records were written
   int exitStatus() const { return error; }
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hardware_extended.h"
+#include "worked_example.h"
 
 namespace koveta::reference {
 namespace {
@@ -70,23 +71,19 @@ TEST_F(RunModel, TwoLineListGivesTheWorkedImages) {
   input.channelList = "  145500    145500\r\n  438000    430000\r\n";
   const RunOutcome outcome = runConversion(input);
   EXPECT_EQ(outcome.error, 0);
-  EXPECT_EQ(outcome.receiveImage, hexBytes({0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00, 0x00, 0x02,
-                                            0x08, 0x00, 0x02, 0x0C, 0x03, 0x00, 0x00, 0xFF, 0xFF}));
-  EXPECT_EQ(outcome.transmitImage, hexBytes({0x08, 0x03, 0x05, 0x0B, 0x00, 0x0C, 0x03, 0x00, 0x00, 0x02,
-                                             0x09, 0x01, 0x02, 0x0C, 0x03, 0x00, 0x00, 0xFF, 0xFF}));
+  EXPECT_EQ(outcome.receiveImage,
+            hexBytes({0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00, 0x00, 0x02, 0x08, 0x00, 0x02,
+                      0x0C, 0x03, 0x00, 0x00, 0xFF, 0xFF}));
+  EXPECT_EQ(outcome.transmitImage,
+            hexBytes({0x08, 0x03, 0x05, 0x0B, 0x00, 0x0C, 0x03, 0x00, 0x00, 0x02, 0x09, 0x01, 0x02,
+                      0x0C, 0x03, 0x00, 0x00, 0xFF, 0xFF}));
 }
 
 TEST_F(RunModel, OneLineListingIsTheWorkedOne) {
   RunInput input;
   input.channelList = "  145500    145500";
   const RunOutcome outcome = runConversion(input);
-  EXPECT_EQ(outcome.output,
-            "\r\n"
-            " 8  3  10  9  0  12  3  0 \r\n"
-            " 56            154           60 \r\n"
-            " 8  3  5  11  0  12  3  0 \r\n"
-            " 56            181           60 \r\n"
-            " 8 \r\n");
+  EXPECT_EQ(outcome.output, testing::workedExampleListing);
   EXPECT_EQ(outcome.receiveImage.size(), 11u);
 }
 
@@ -140,7 +137,8 @@ TEST_F(RunModel, StopsAtTheFailingStepWithWhatCameBefore) {
   input.channelList = "145500    1E15";
   const RunOutcome transmit = runConversion(input);
   EXPECT_EQ(transmit.failedStep, Step::transmitFineCount);
-  EXPECT_EQ(transmit.output, "\r\n 8  3  10  9  0  12  3  0 \r\n 56            154           60 \r\n");
+  EXPECT_EQ(transmit.output,
+            "\r\n 8  3  10  9  0  12  3  0 \r\n 56            154           60 \r\n");
   EXPECT_EQ(transmit.transmitImage, "");
   EXPECT_EQ(transmit.receiveImage.size(), 11u);
 

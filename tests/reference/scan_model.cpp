@@ -1,7 +1,7 @@
 #include "scan_model.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -78,11 +78,21 @@ long double computePowerOfTen(int k) {
   return std::ldexp(static_cast<long double>(significand), scale);
 }
 
+// The table holds 10^-400 to 10^400; 10^k is at index k + 400.
+constexpr int largestTablePower = 400;
+
+std::size_t tableIndex(int k) {
+  const int index = k + largestTablePower;
+  return static_cast<std::size_t>(index);
+}
+
 struct PowerTable {
-  std::array<long double, 801> values{};
+  std::array<long double, 2 * largestTablePower + 1> values{};
   PowerTable() {
     const ExtendedPrecisionScope precision;
-    for (int k = -400; k <= 400; ++k) values[static_cast<std::size_t>(k + 400)] = computePowerOfTen(k);
+    for (int k = -largestTablePower; k <= largestTablePower; ++k) {
+      values[tableIndex(k)] = computePowerOfTen(k);
+    }
   }
 };
 
@@ -102,7 +112,8 @@ bool integerWithin(bool negative, const std::string& digits, std::int64_t low, s
   while (first < digits.size() && digits[first] == '0') ++first;
   if (digits.size() - first > 12) return false;
   std::int64_t magnitude = 0;
-  for (std::size_t i = first; i < digits.size(); ++i) magnitude = magnitude * 10 + (digits[i] - '0');
+  for (std::size_t i = first; i < digits.size(); ++i)
+    magnitude = magnitude * 10 + (digits[i] - '0');
   const std::int64_t value = negative ? -magnitude : magnitude;
   return value >= low && value <= high;
 }
@@ -173,8 +184,9 @@ ScanResult scanDecimal(std::string_view window) {
   // A number that is only a sign examines no suffix: the listed field
   // -&H10 gives 0, not a Type mismatch.
   if (signed_ && at == 1) return result;
-  result.error = suffixError(suffix, isInteger, isInteger && integerWithin(negative, digits, -32768, 32767),
-                             isInteger && integerWithin(negative, digits, -2147483648LL, 2147483647LL));
+  result.error =
+      suffixError(suffix, isInteger, isInteger && integerWithin(negative, digits, -32768, 32767),
+                  isInteger && integerWithin(negative, digits, -2147483648LL, 2147483647LL));
   if (result.error != 0) return result;
 
   const std::size_t firstNonzero = digits.find_first_not_of('0');
@@ -184,10 +196,12 @@ ScanResult scanDecimal(std::string_view window) {
   std::uint64_t mantissa = 0;
   for (std::size_t i = 0; i < 18; ++i) {
     const std::size_t index = firstNonzero + i;
-    mantissa = mantissa * 10 + (index < digits.size() ? static_cast<std::uint64_t>(digits[index] - '0') : 0);
+    mantissa = mantissa * 10 +
+               (index < digits.size() ? static_cast<std::uint64_t>(digits[index] - '0') : 0);
   }
   const std::size_t integerDigits = pointAfter.value_or(digits.size());
-  const std::int64_t place = static_cast<std::int64_t>(integerDigits) - static_cast<std::int64_t>(firstNonzero);
+  const std::int64_t place =
+      static_cast<std::int64_t>(integerDigits) - static_cast<std::int64_t>(firstNonzero);
   std::int64_t scale = (exponentNegative ? -exponent : exponent) + place - 18;
   scale = std::max<std::int64_t>(-346, std::min<std::int64_t>(314, scale));
 
@@ -195,7 +209,8 @@ ScanResult scanDecimal(std::string_view window) {
   volatile long double r = static_cast<long double>(mantissa);
   const unsigned magnitude = static_cast<unsigned>(scale < 0 ? -scale : scale);
   const int sign = scale < 0 ? -1 : 1;
-  const std::array<unsigned, 3> factors{magnitude % 8, (magnitude / 8 % 8) * 8, (magnitude / 64) * 64};
+  const std::array<unsigned, 3> factors{magnitude % 8, (magnitude / 8 % 8) * 8,
+                                        (magnitude / 64) * 64};
   for (unsigned factor : factors) {
     if (factor != 0) r = r * roundedPowerOfTen(sign * static_cast<int>(factor));
   }
@@ -240,8 +255,9 @@ ScanResult scanRadix(std::string_view window, unsigned radix) {
   }
   const int suffix = at < window.size() ? static_cast<unsigned char>(window[at]) : -1;
   ScanResult result;
-  result.unspecified = beyond32;
-  std::int64_t number = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+  result.resultIsFree = beyond32;
+  std::int64_t number =
+      negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
   if (!negative && value <= 0xFFFF && suffix != '&' && value >= 0x8000) number -= 0x10000;
   const bool isInteger = digitCount > 0;
   result.error = suffixError(suffix, isInteger, number >= -32768 && number <= 32767,
@@ -252,11 +268,12 @@ ScanResult scanRadix(std::string_view window, unsigned radix) {
 
 }  // namespace
 
-long double roundedPowerOfTen(int k) { return powerTable().values.at(static_cast<std::size_t>(k + 400)); }
+long double roundedPowerOfTen(int k) { return powerTable().values.at(tableIndex(k)); }
 
 ScanResult scanNumber(std::string_view text) {
   std::size_t start = 0;
-  while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) ++start;
+  while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n'))
+    ++start;
   if (start < text.size() && text[start] == '&') {
     const char next = start + 1 < text.size() ? upper(text[start + 1]) : '\0';
     const bool lettered = start + 1 < text.size() && (next == 'H' || next == 'O');

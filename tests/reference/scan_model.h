@@ -8,8 +8,8 @@ namespace koveta::reference {
 // What the scan of a text gives: a Double or a run-time error number.
 struct ScanResult {
   double value = 0;
-  std::uint8_t error = 0;    // 0, 6 (Overflow) or 13 (Type mismatch)
-  bool unspecified = false;  // hex/octal digits beyond 32 bits: the value is free
+  std::uint8_t error = 0;     // 0, 6 (Overflow) or 13 (Type mismatch)
+  bool resultIsFree = false;  // hex/octal digits beyond 32 bits: any result is right
 };
 
 ScanResult scanNumber(std::string_view text);

@@ -1,3 +1,5 @@
+#include "files/file_open.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,7 @@
 #include <vector>
 
 #include "error_of.h"
-#include "files/file_table.h"
+#include "files/image_writer.h"
 #include "platform/memory_platform.h"
 
 namespace koveta::files {
@@ -274,36 +276,6 @@ TEST_F(OpenFileTest, InputOpenFailures) {
     EXPECT_EQ(p.calls(Op::createFile), 0u);    // never created
     EXPECT_TRUE(t.empty());
     EXPECT_EQ(p.openHandleCount(), 0u);
-  }
-}
-
-TEST(DeviceErrorNumber, DeviceFailuresAndNothingElse) {
-  const std::vector<std::pair<Failure, std::optional<int>>> table = {
-      {Failure::writeProtected, 70},
-      {Failure::deviceUnavailable, 68},
-      {Failure::deviceFault, 25},
-      {Failure::notReady, 71},
-      {Failure::wrongMedium, 72},
-      {Failure::deviceError, 57},
-      {Failure::none, std::nullopt},
-      {Failure::fileNotFound, std::nullopt},
-      {Failure::pathNotFound, std::nullopt},
-      {Failure::sharingViolation, std::nullopt},
-      {Failure::accessDenied, std::nullopt},
-      {Failure::isDirectory, std::nullopt},
-      {Failure::noDirectoryEntry, std::nullopt},
-      {Failure::noSpace, std::nullopt},
-      {Failure::tooManyOpenFiles, std::nullopt},
-      {Failure::badOffset, std::nullopt},
-      {Failure::other, std::nullopt},
-  };
-  for (const auto& [failure, number] : table) {
-    SCOPED_TRACE(static_cast<int>(failure));
-    std::optional<std::uint8_t> got = deviceErrorNumber(failure);
-    EXPECT_EQ(got.has_value(), number.has_value());
-    if (got && number) {
-      EXPECT_EQ(*got, *number);
-    }
   }
 }
 

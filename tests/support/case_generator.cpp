@@ -10,26 +10,25 @@ namespace {
 
 // Exact decimal digits of the limits the arithmetic meets (leading digits).
 constexpr std::array<std::pair<std::string_view, int>, 12> limits{{
-    {"179769313486231580793728971405303415079934132", 309},  // Double overflow threshold
-    {"179769313486231570814527423731704356798070567", 309},  // largest Double
+    {"179769313486231580793728971405303415079934132", 309},   // Double overflow threshold
+    {"179769313486231570814527423731704356798070567", 309},   // largest Double
     {"340282356779733661637539395458142568448", 39},          // Single store threshold
     {"340282346638528859811704183484516925440", 39},          // largest Single
-    {"494065645841246544176568792868221372365059802", -323},   // smallest subnormal Double
-    {"247032822920623272088284396434110686182529901", -323},   // half of it
-    {"222507385850720138309023271733240406421921598", -307},   // smallest normal Double
-    {"140129846432481707092372958328991613128026194", -44},    // smallest subnormal Single
-    {"700649232162408535461864791644958065640130970", -45},    // half of it
-    {"117549435082228750796873653722224567781866555", -37},    // smallest normal Single
-    {"17179869400000", 13},                                    // coarse count 2^31, receive
-    {"17179869184000", 13},                                    // coarse count 2^31, transmit
+    {"494065645841246544176568792868221372365059802", -323},  // smallest subnormal Double
+    {"247032822920623272088284396434110686182529901", -323},  // half of it
+    {"222507385850720138309023271733240406421921598", -307},  // smallest normal Double
+    {"140129846432481707092372958328991613128026194", -44},   // smallest subnormal Single
+    {"700649232162408535461864791644958065640130970", -45},   // half of it
+    {"117549435082228750796873653722224567781866555", -37},   // smallest normal Single
+    {"17179869400000", 13},                                   // coarse count 2^31, receive
+    {"17179869184000", 13},                                   // coarse count 2^31, transmit
 }};
 
 constexpr std::array<std::string_view, 40> listedFields{
-    "",        "        ", ".",      "-",        "E5",     "ABC",    "--5",   "+-5",
-    "-0",      "145 500", "145.5",  ".5",       "5.",     "- 5",    "+5",    "1 E 3",
-    "1E-3",    "12E",     "12EX",   "12AB",     "145kHz", "1,5",    "1.2.3", "1-2",
-    "&H10",    "&h1f",    "&O17",   "&17",      "&HFFFF", "&H8000", "& H10", "&H 10",
-    "-&H10",   "12 %",    "12.5%",  "40000%",   "%",      "1E39",   "1E15",  "1.718E12",
+    "",       "        ", ".",     "-",    "E5",    "ABC",    "--5",  "+-5",  "-0",     "145 500",
+    "145.5",  ".5",       "5.",    "- 5",  "+5",    "1 E 3",  "1E-3", "12E",  "12EX",   "12AB",
+    "145kHz", "1,5",      "1.2.3", "1-2",  "&H10",  "&h1f",   "&O17", "&17",  "&HFFFF", "&H8000",
+    "& H10",  "&H 10",    "-&H10", "12 %", "12.5%", "40000%", "%",    "1E39", "1E15",   "1.718E12",
 };
 
 }  // namespace
@@ -37,8 +36,8 @@ constexpr std::array<std::string_view, 40> listedFields{
 std::string CaseGenerator::digits(std::size_t count, bool leadingNonzero) {
   std::string text;
   for (std::size_t i = 0; i < count; ++i) {
-    const char first = leadingNonzero && i == 0 ? '1' : '0';
-    text.push_back(static_cast<char>(first + below(static_cast<std::uint64_t>('9' - first + 1))));
+    const std::uint64_t first = leadingNonzero && i == 0 ? 1 : 0;
+    text.push_back(static_cast<char>('0' + first + below(10 - first)));
   }
   return text;
 }
@@ -59,37 +58,60 @@ std::string CaseGenerator::bandFrequency(bool receive) {
   const bool twoMetres = chance(50);
   const double low = twoMetres ? 144000 : 430000;
   const double span = twoMetres ? 4000 : 10000;
-  double frequency = low + raster * static_cast<double>(below(static_cast<std::uint64_t>(span / raster) + 1));
+  double frequency =
+      low + raster * static_cast<double>(below(static_cast<std::uint64_t>(span / raster) + 1));
   if (receive && chance(20)) frequency += twoMetres ? 600 : 7600;  // repeater shift
   char text[64];
   const bool whole = frequency == static_cast<double>(static_cast<long>(frequency));
   switch (below(whole ? 8 : 4)) {
-    case 0: std::snprintf(text, sizeof text, "%.2f", frequency); break;
-    case 1: std::snprintf(text, sizeof text, "%.3fE3", frequency / 1000); break;
-    case 2: std::snprintf(text, sizeof text, "%.0fE-2", frequency * 100); break;
-    case 3: std::snprintf(text, sizeof text, "%gD0", frequency); break;
-    case 4: std::snprintf(text, sizeof text, "%8.0f", frequency); break;
-    case 5: std::snprintf(text, sizeof text, "%.0f!", frequency); break;
-    case 6: std::snprintf(text, sizeof text, "%.0f&", frequency); break;
-    default: std::snprintf(text, sizeof text, "%.0f", frequency); break;
+    case 0:
+      std::snprintf(text, sizeof text, "%.2f", frequency);
+      break;
+    case 1:
+      std::snprintf(text, sizeof text, "%.3fE3", frequency / 1000);
+      break;
+    case 2:
+      std::snprintf(text, sizeof text, "%.0fE-2", frequency * 100);
+      break;
+    case 3:
+      std::snprintf(text, sizeof text, "%gD0", frequency);
+      break;
+    case 4:
+      std::snprintf(text, sizeof text, "%8.0f", frequency);
+      break;
+    case 5:
+      std::snprintf(text, sizeof text, "%.0f!", frequency);
+      break;
+    case 6:
+      std::snprintf(text, sizeof text, "%.0f&", frequency);
+      break;
+    default:
+      std::snprintf(text, sizeof text, "%.0f", frequency);
+      break;
   }
   std::string result = text;
-  if (chance(5)) result.insert(3, " ");
-  if (chance(5)) result = "+" + result;
+  if (chance(5)) result.insert(3, 1, ' ');
+  if (chance(5)) result = '+' + result;
   return result;
 }
 
 std::string CaseGenerator::tieOrFine64(bool receive) {
   double g = 0;
   switch (below(4)) {
-    case 0: g = 12.5 * static_cast<double>(below(6000)) + 6.25; break;  // a fine count tie
-    case 1: g = 800.0 * static_cast<double>(below(97)) + 793.75; break;  // 63.5 rounds to 64
+    case 0:
+      g = 12.5 * static_cast<double>(below(6000)) + 6.25;
+      break;  // a fine count tie
+    case 1:
+      g = 800.0 * static_cast<double>(below(97)) + 793.75;
+      break;  // 63.5 rounds to 64
     case 2: {
       const double coarse = static_cast<double>(below(97));
       g = 800.0 * coarse + 794 + static_cast<double>(below(6));
       break;
     }
-    default: g = -(12.5 * static_cast<double>(below(2000)) + 6.25); break;
+    default:
+      g = -(12.5 * static_cast<double>(below(2000)) + 6.25);
+      break;
   }
   const double frequency = receive ? g + 21600 : g;
   char text[64];
@@ -101,7 +123,8 @@ std::string CaseGenerator::tieOrFine64(bool receive) {
 }
 
 std::string CaseGenerator::grammarSoup(std::size_t maxLength) {
-  static constexpr std::string_view common = "0123456789012345678901234567890123456789..+-EeDd  \t%&!#";
+  static constexpr std::string_view common =
+      "0123456789012345678901234567890123456789..+-EeDd  \t%&!#";
   static constexpr std::string_view rare = "HhOoABCDEFabcdefx,;\n\r";
   std::string text;
   const std::size_t length = below(maxLength + 1);
@@ -119,10 +142,13 @@ std::string CaseGenerator::grammarSoup(std::size_t maxLength) {
 }
 
 std::string CaseGenerator::radixNumber() {
-  static constexpr std::array<std::string_view, 7> prefixes{"&H", "&h", "&O", "&o", "&", "&H", "&H"};
+  static constexpr std::array<std::string_view, 7> prefixes{"&H", "&h", "&O", "&o",
+                                                            "&",  "&H", "&H"};
   static constexpr std::array<std::string_view, 12> special{
-      "7FFF", "8000", "FFFF", "10000", "FFFFFFFF", "0", "177777", "100000", "77777", "ffff", "7fffffff", "80000000"};
-  static constexpr std::array<std::string_view, 10> suffixes{"", "", "", "%", "&", "!", "#", "x", " ", "."};
+      "7FFF",   "8000",   "FFFF",  "10000", "FFFFFFFF", "0",
+      "177777", "100000", "77777", "ffff",  "7fffffff", "80000000"};
+  static constexpr std::array<std::string_view, 10> suffixes{"",  "",  "",  "%", "&",
+                                                             "!", "#", "x", " ", "."};
   std::string text(below(3) == 0 ? below(3) : 0, ' ');
   const std::string_view prefix = prefixes[below(prefixes.size())];
   text += prefix;
@@ -136,7 +162,8 @@ std::string CaseGenerator::radixNumber() {
     const bool hex = prefix == "&H" || prefix == "&h";
     const std::size_t count = below(chance(5) ? 40 : 10);
     for (std::size_t i = 0; i < count; ++i) {
-      text.push_back(hex ? hexDigits[below(hexDigits.size())] : static_cast<char>('0' + below(chance(5) ? 10 : 8)));
+      text.push_back(hex ? hexDigits[below(hexDigits.size())]
+                         : static_cast<char>('0' + below(chance(5) ? 10 : 8)));
     }
   }
   text += suffixes[below(suffixes.size())];
@@ -149,31 +176,34 @@ std::string CaseGenerator::nearLimit() {
   if (chance(40)) {
     // Nudge the last kept digit up or down, or run on with random digits.
     char& last = mantissa.back();
-    if (chance(50) && last < '9') ++last;
-    else if (last > '0') --last;
+    if (chance(50) && last < '9')
+      ++last;
+    else if (last > '0')
+      --last;
   }
   if (chance(40)) mantissa += digits(below(25), false);
   // Place the decimal point anywhere and fix the exponent to keep the value.
   const std::size_t point = below(mantissa.size() + 1);
   const long exponent = static_cast<long>(place) - static_cast<long>(point);
-  std::string text = mantissa.substr(0, point) + "." + mantissa.substr(point);
-  if (exponent != 0 || chance(50)) text += (chance(50) ? "E" : "D") + std::to_string(exponent);
-  if (chance(30)) text = "-" + text;
+  std::string text = mantissa;
+  text.insert(point, 1, '.');
+  if (exponent != 0 || chance(50)) text += (chance(50) ? 'E' : 'D') + std::to_string(exponent);
+  if (chance(30)) text = '-' + text;
   return text;
 }
 
 std::string CaseGenerator::subnormal() {
   std::string text = digits(1 + below(20), true);
-  if (chance(30)) text = "-" + text;
-  if (chance(50)) text.insert(1 + (text[0] == '-' ? 1 : 0), ".");
+  if (chance(30)) text = '-' + text;
+  if (chance(50)) text.insert(1 + (text[0] == '-' ? 1 : 0), 1, '.');
   return text + "E-" + std::to_string(290 + below(60));
 }
 
 std::string CaseGenerator::longMantissa() {
   std::string text(below(3) == 0 ? below(30) : 0, '0');
-  if (chance(20)) text = "-" + text;
+  if (chance(20)) text = '-' + text;
   std::string body = chance(10) ? std::string(18 + below(30), '9') : digits(18 + below(40), true);
-  if (chance(70)) body.insert(below(body.size() + 1), ".");
+  if (chance(70)) body.insert(below(body.size() + 1), 1, '.');
   text += body;
   if (chance(40)) text += exponentPart();
   return text;
@@ -185,15 +215,18 @@ std::string CaseGenerator::countLimit() {
   std::string mantissa = digits(count, true);
   const long exponent = 9 + static_cast<long>(below(8)) - static_cast<long>(count - 1);
   std::string text = mantissa + "E" + std::to_string(exponent);
-  if (text.size() > 8) text = mantissa.substr(0, 1) + "." + mantissa.substr(1, 3) + "E" + std::to_string(exponent + count - 1);
-  if (chance(20)) text = "-" + text;
+  if (text.size() > 8) {
+    text = mantissa.substr(0, 1) + "." + mantissa.substr(1, 3) + "E" +
+           std::to_string(exponent + static_cast<long>(count) - 1);
+  }
+  if (chance(20)) text = '-' + text;
   return text.size() > 8 ? text.substr(0, 8) : text;
 }
 
 std::string CaseGenerator::shortNoise() {
   static constexpr std::array<std::string_view, 24> noise{
-      "", " ", "  ", "        ", ".", "-", "+", "-0", "+.", "E", "D", "&", "&H", "&O",
-      "0", "00000000", "\t5", "5.", ".5", "-.5E1", "1E", "1E+", "..5", "+.E5%"};
+      "",   " ",  "  ", "        ", ".",   "-",  "+",  "-0",    "+.", "E",   "D",   "&",
+      "&H", "&O", "0",  "00000000", "\t5", "5.", ".5", "-.5E1", "1E", "1E+", "..5", "+.E5%"};
   if (chance(50)) return std::string(listedFields[below(listedFields.size())]);
   return std::string(noise[below(noise.size())]);
 }
@@ -225,7 +258,8 @@ std::string CaseGenerator::lineField(bool realistic) {
   if (pick < 55) return bandFrequency(chance(50));
   if (pick < 80) return tieOrFine64(chance(50));
   if (pick < 88) {
-    static constexpr std::array<std::string_view, 8> blank{"", " ", "        ", "0", ".", "-0", "+", "00000"};
+    static constexpr std::array<std::string_view, 8> blank{"",  " ",  "        ", "0",
+                                                           ".", "-0", "+",        "00000"};
     return std::string(blank[below(blank.size())]);
   }
   if (pick < 96) {
@@ -278,7 +312,7 @@ std::string CaseGenerator::channelList(std::size_t lines, bool realistic) {
     list += channelLine(realistic);
     if (i + 1 < lines || chance(70)) list += plainEnds ? "\r\n" : lineEnd();
   }
-  if (chance(10)) list += "\x1a" + grammarSoup(20);
+  if (chance(10)) list += '\x1a' + grammarSoup(20);
   if (!realistic && chance(5)) list.insert(below(list.size() + 1), std::string(1, '\0'));
   return list;
 }
@@ -288,12 +322,18 @@ std::string CaseGenerator::readerBytes(std::size_t maxLength) {
   const std::size_t length = below(maxLength + 1);
   while (bytes.size() < length) {
     const auto pick = below(1000);
-    if (pick < 150) bytes.push_back('\r');
-    else if (pick < 300) bytes.push_back('\n');
-    else if (pick < 350) bytes.push_back('\0');
-    else if (pick < 353) bytes.push_back('\x1a');
-    else if (pick < 356) bytes.append(300 + below(500), 'x');  // across a buffer boundary
-    else bytes.push_back(static_cast<char>(chance(90) ? 'A' + below(26) : below(256)));
+    if (pick < 150)
+      bytes.push_back('\r');
+    else if (pick < 300)
+      bytes.push_back('\n');
+    else if (pick < 350)
+      bytes.push_back('\0');
+    else if (pick < 353)
+      bytes.push_back('\x1a');
+    else if (pick < 356)
+      bytes.append(300 + below(500), 'x');  // across a buffer boundary
+    else
+      bytes.push_back(static_cast<char>(chance(90) ? 'A' + below(26) : below(256)));
   }
   return bytes;
 }
@@ -306,6 +346,18 @@ std::optional<std::string> CaseGenerator::existingImage(std::size_t typicalLengt
   const std::size_t length = below(typicalLength * 3 / 2 + 20);
   for (std::size_t i = 0; i < length; ++i) image.push_back(static_cast<char>(below(256)));
   return image;
+}
+
+GeneratedRun CaseGenerator::run(bool realistic, std::uint64_t index) {
+  GeneratedRun run;
+  run.lines = realistic ? 1 + below(chance(10) ? 600 : 60) : 1 + below(12);
+  reference::RunInput& input = run.input;
+  input.channelList = channelList(run.lines, realistic);
+  input.receiveImage = existingImage(8 * run.lines + 3);
+  input.transmitImage = existingImage(8 * run.lines + 3);
+  if (chance(3)) input.no87 = std::string(below(3), ' ') + "x" + std::to_string(index);
+  if (chance(4)) input.freeBytes = below(16 * run.lines + 24);
+  return run;
 }
 
 std::vector<std::string> shortTexts() {

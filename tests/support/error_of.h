@@ -5,23 +5,21 @@
 #include <functional>
 #include <optional>
 
-#include "failure/run_error.h"
+#include "base/run_error.h"
+#include "run_stop.h"
 
-namespace koveta::files::testing {
+namespace koveta::testing {
 
 // The error number the step stops the run with, or none when it returns.
 // With an expected call site, the stop must name that site.
 inline std::optional<int> errorOf(const std::function<void()>& step,
                                   std::optional<CallSite> expectedSite = std::nullopt) {
-  try {
-    step();
-  } catch (const RunError& stop) {
-    if (expectedSite) {
-      EXPECT_EQ(stop.site(), *expectedSite);
-    }
-    return stop.number();
+  const std::optional<RunError> stop = run_stop::runErrorOf(step);
+  if (!stop) return std::nullopt;
+  if (expectedSite) {
+    EXPECT_EQ(stop->site(), *expectedSite);
   }
-  return std::nullopt;
+  return stop->number();
 }
 
-}  // namespace koveta::files::testing
+}  // namespace koveta::testing

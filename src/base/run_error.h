@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 
 namespace koveta {
@@ -55,8 +56,60 @@ class RunError : public std::exception {
   CallSite site_;
 };
 
+// Whether the error stop unwinds to the program entry: a build with C++
+// exceptions. The WebAssembly build has none (its C++ runtime is built
+// without them), so there the stop cannot unwind.
+#if defined(__cpp_exceptions)
+#define KOVETA_RUN_ERROR_UNWINDS 1
+#else
+#define KOVETA_RUN_ERROR_UNWINDS 0
+#endif
+
+#if KOVETA_RUN_ERROR_UNWINDS
+
 [[noreturn]] inline void raiseRunError(std::uint8_t number, CallSite site) {
   throw RunError(number, site);
 }
+
+#else
+
+// Without unwinding, the program entry installs a stop for the duration of
+// the run, and raiseRunError calls it in place of the throw. The entry's stop
+// reports, closes all files and ends the process with the error number: the
+// same bytes and exit status as the unwinding stop, only nothing returns. A
+// stop never returns; the one installed is the only global state, and only in
+// this build.
+using RunErrorStop = void (*)(void* context, const RunError& error);
+
+namespace detail {
+struct InstalledStop {
+  RunErrorStop stop = nullptr;
+  void* context = nullptr;
+};
+inline InstalledStop installedStop;
+}  // namespace detail
+
+// Installs a stop until the end of its scope, then puts back the one before.
+class RunErrorStopScope {
+ public:
+  RunErrorStopScope(RunErrorStop stop, void* context) : previous_(detail::installedStop) {
+    detail::installedStop = {stop, context};
+  }
+  ~RunErrorStopScope() { detail::installedStop = previous_; }
+  RunErrorStopScope(const RunErrorStopScope&) = delete;
+  RunErrorStopScope& operator=(const RunErrorStopScope&) = delete;
+
+ private:
+  detail::InstalledStop previous_;
+};
+
+[[noreturn]] inline void raiseRunError(std::uint8_t number, CallSite site) {
+  const detail::InstalledStop installed = detail::installedStop;
+  if (installed.stop != nullptr) installed.stop(installed.context, RunError(number, site));
+  // No stop installed, or one that returned: a fault of the program itself.
+  std::abort();
+}
+
+#endif
 
 }  // namespace koveta

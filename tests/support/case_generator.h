@@ -6,7 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "run_model.h"
+
 namespace koveta::differential {
+
+// One generated run of the whole program and the number of channel lines
+// its list was made with.
+struct GeneratedRun {
+  reference::RunInput input;
+  std::size_t lines = 0;
+};
 
 // Seeded generator of number fields, channel lines and whole channel lists:
 // realistic band plans as well as every corner the scanner and the counts
@@ -29,8 +38,18 @@ class CaseGenerator {
   std::string readerBytes(std::size_t maxLength);
   // An existing image, or none.
   std::optional<std::string> existingImage(std::size_t typicalLength);
+  // A whole run: a list of 1 to 12 lines (realistic: 1 to 60, now and then
+  // up to 600), existing images or none, now and then a NO87 value and a
+  // disk with little room. The index counts the runs of a series and shows
+  // in the NO87 value. The recorded digests of the run corpora hold only
+  // while this recipe stays as it is.
+  GeneratedRun run(bool realistic, std::uint64_t index);
 
-  std::uint64_t below(std::uint64_t bound) { return bound == 0 ? 0 : random_() % bound; }
+  // A number below the bound (0 for 0). The bounds are sizes and small
+  // counts, so the number is one too, also where size_t has 32 bits.
+  std::size_t below(std::uint64_t bound) {
+    return bound == 0 ? 0 : static_cast<std::size_t>(random_() % bound);
+  }
   bool chance(unsigned percent) { return below(100) < percent; }
 
  private:

@@ -39,6 +39,11 @@ ProductRun productRun(const reference::RunInput& input);
 // with the report of the failing step's location.
 ProductRun expectedRun(const reference::RunInput& input);
 
+// How two runs differ, as "exit status ...; output differs at byte ...; "
+// and so on for each image: the first differing byte of each with the bytes
+// around it. Empty when the runs agree.
+std::string runDifference(const ProductRun& expected, const ProductRun& got);
+
 // Printable form of bytes for failure messages.
 std::string escaped(std::string_view bytes);
 

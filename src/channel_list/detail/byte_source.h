@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "base/run_error.h"
+#include "files/file_table.h"
+#include "platform/platform.h"
+
+// The byte source under the line reader and the end-of-data test, on an
+// entry in input mode. Only the channel list reader and its fuzz target use
+// it directly.
+namespace koveta::channel_list::detail {
+
+// Whether unread bytes are in the buffer, from readIndex up to fillCount:
+// when the buffer is used up it is refilled with one read request of up to
+// 512 bytes. False at the end of data: once the physical end is met (or a
+// caller has met a Ctrl-Z) it stays false without touching the file.
+bool fillBuffer(platform::Platform& platform, files::OpenFile& file, CallSite site);
+
+// The end of data at the Ctrl-Z at readIndex: the mark stays unread, and
+// nothing behind it is ever read.
+void stopAtEndOfDataMark(files::InputChannel& channel);
+
+inline constexpr std::uint8_t endOfDataMark = 26;  // Ctrl-Z
+
+// The next byte, or none at the end of data (the physical end or the first
+// Ctrl-Z, which is never handed out).
+std::optional<std::uint8_t> nextByte(platform::Platform& platform, files::OpenFile& file,
+                                     CallSite site);
+// Gives the byte just handed out by nextByte once more.
+void putBackByte(files::InputChannel& channel);
+
+}  // namespace koveta::channel_list::detail

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+
+#include "base/run_error.h"
+#include "base/types.h"
+#include "numeric/extended.h"
+
+// The count arithmetic of one record: a frequency divided into a coarse count
+// of 800-steps and a fine count of 12.5-steps, and the eight record values of
+// one pair of counts.
+namespace koveta::conversion {
+
+inline constexpr Single rxOffset = -21600.0f;
+inline constexpr Single coarseStep = 800.0f;
+inline constexpr Single fineStep = 12.5f;
+inline constexpr Single fineModulus = 64.0f;
+inline constexpr Integer controlValue = 60;
+
+struct Counts {
+  Single coarse = 0;
+  Integer fine = 0;
+  friend bool operator==(const Counts&, const Counts&) = default;
+};
+
+// The coarse and fine counts of the frequency g (kHz); raises 6 "Overflow"
+// at the given sites.
+Counts countsOf(const numeric::Extended& g, CallSite coarseSite, CallSite fineSite);
+// g = rx + (-21600), the receive count sites. A frequency in whole or half
+// kHz below 2^23 in magnitude takes a shortcut in integers to the same counts.
+Counts receiveCounts(Single rxFrequency);
+// g = tx, the transmit count sites; the same shortcut.
+Counts transmitCounts(Single txFrequency);
+
+// The eight record values of one pair of counts; element 0 is record value
+// 1. Raises 6 "Overflow" at 00A0 when the coarse count needs more than 32
+// bits.
+std::array<Integer, 8> recordValues(const Counts& counts);
+
+}  // namespace koveta::conversion

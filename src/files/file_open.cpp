@@ -1,0 +1,93 @@
+#include "files/file_open.h"
+
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "files/file_errors.h"
+#include "files/file_name.h"
+
+namespace koveta::files {
+
+using platform::Access;
+using platform::Failure;
+
+namespace {
+
+// The file open for input: read-only, never created.
+platform::FileHandle openForInput(platform::Platform& os, const Text& fullName, CallSite site) {
+  platform::Outcome<platform::FileHandle> opened = os.openExisting(fullName, Access::readOnly);
+  if (!opened.ok()) raiseRunError(errorNumberFor(FileStep::openInput, opened.failure), site);
+  return opened.value;
+}
+
+bool isRefusal(Failure failure) {
+  return failure == Failure::sharingViolation || failure == Failure::accessDenied;
+}
+
+// After a refused open, tries write-only and then read-only access; the
+// first access granted stands.
+platform::Outcome<platform::FileHandle> tryWeakerAccess(
+    platform::Platform& os, const Text& fullName, platform::Outcome<platform::FileHandle> opened) {
+  if (isRefusal(opened.failure)) opened = os.openExisting(fullName, Access::writeOnly);
+  if (isRefusal(opened.failure)) opened = os.openExisting(fullName, Access::readOnly);
+  return opened;
+}
+
+// The image open: open read/write, create a missing file, fall back to
+// write-only and then read-only access when refused.
+platform::FileHandle openForImage(platform::Platform& os, const Text& fullName, CallSite site) {
+  platform::Outcome<platform::FileHandle> opened = os.openExisting(fullName, Access::readWrite);
+  if (opened.ok()) return opened.value;
+  if (opened.failure != Failure::fileNotFound) {
+    // Only a file that the first open found missing is created.
+    opened = tryWeakerAccess(os, fullName, opened);
+    if (opened.ok()) return opened.value;
+    raiseRunError(errorNumberFor(FileStep::openImage, opened.failure), site);
+  }
+
+  const Failure created = os.createFile(fullName);
+  if (created != Failure::none) raiseRunError(errorNumberFor(FileStep::createImage, created), site);
+  opened = tryWeakerAccess(os, fullName, os.openExisting(fullName, Access::readWrite));
+  if (opened.ok()) return opened.value;
+  raiseRunError(errorNumberFor(FileStep::openCreatedImage, opened.failure), site);
+}
+
+OpenFile& enterFile(FileTable& table, Text fullName, Integer fileNumber, FileMode mode,
+                    platform::FileHandle handle) {
+  OpenFile file;
+  file.fileNumber = fileNumber;
+  file.fileMode = mode;
+  file.osHandle = handle;
+  file.fullName = std::move(fullName);
+  file.filePosition = 0;
+  if (mode == FileMode::input) file.input = std::make_unique<InputChannel>();
+  return table.insert(std::move(file));
+}
+
+}  // namespace
+
+OpenFile& openFile(FileTable& table, const Text& name, Integer fileNumber, FileMode mode,
+                   CallSite site) {
+  Text fullName = resolveFileName(table.platform(), name, site);
+  if (fileNumber < 1 || fileNumber > 255) raiseRunError(error::badFileNameOrNumber, site);
+  if (table.find(fileNumber) != nullptr) raiseRunError(error::fileAlreadyOpen, site);
+
+  platform::Platform& os = table.platform();
+  platform::FileHandle handle =
+      mode == FileMode::input ? openForInput(os, fullName, site) : openForImage(os, fullName, site);
+#if KOVETA_RUN_ERROR_UNWINDS
+  try {
+    return enterFile(table, std::move(fullName), fileNumber, mode, handle);
+  } catch (const std::bad_alloc&) {
+    // The handle is not in the table yet: close it here.
+    os.close(handle);
+    raiseRunError(error::outOfMemory, site);
+  }
+#else
+  // Without exceptions, memory that cannot be had ends the process.
+  return enterFile(table, std::move(fullName), fileNumber, mode, handle);
+#endif
+}
+
+}  // namespace koveta::files
