@@ -12,9 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/call_sites.h"
+#include "base/run_error.h"
 #include "channel_list/channel_reader.h"
-#include "conversion/call_sites.h"
-#include "failure/run_error.h"
+#include "channel_list/detail/byte_source.h"
 #include "files/file_table.h"
 #include "fuzz_check.h"
 #include "line_model.h"
@@ -27,7 +28,7 @@ using koveta::differential::escaped;
 using koveta::fuzz::fail;
 using koveta::fuzz::require;
 using koveta::platform::MemoryPlatform;
-namespace site = koveta::conversion::site;
+namespace site = koveta::site;
 namespace channel_list = koveta::channel_list;
 
 constexpr std::size_t longestLine = 32766;
@@ -52,12 +53,12 @@ void checkByteSource(const std::string& bytes, std::size_t chunk) {
   const std::string context = shown(bytes) + ", reads of " + std::to_string(chunk);
   std::string handedOut;
   for (std::size_t i = 0;; ++i) {
-    std::optional<std::uint8_t> byte = channel_list::nextByte(memory, file, site::readLine);
+    std::optional<std::uint8_t> byte = channel_list::detail::nextByte(memory, file, site::readLine);
     if (!byte) break;
     if (i % 3 == 0) {
-      channel_list::putBackByte(*file.input);
+      channel_list::detail::putBackByte(*file.input);
       const std::optional<std::uint8_t> again =
-          channel_list::nextByte(memory, file, site::readLine);
+          channel_list::detail::nextByte(memory, file, site::readLine);
       require(again == byte, [&] {
         return "byte " + std::to_string(i) + " differs after a put-back: " + context;
       });
@@ -70,7 +71,7 @@ void checkByteSource(const std::string& bytes, std::size_t chunk) {
           [&] { return "the byte source hands out " + shown(handedOut) + " of " + context; });
 
   const std::uint64_t reads = memory.calls(MemoryPlatform::Operation::read);
-  require(!channel_list::nextByte(memory, file, site::readLine),
+  require(!channel_list::detail::nextByte(memory, file, site::readLine),
           [&] { return "data after the end: " + context; });
   require(channel_list::atEndOfData(table, listNumber, site::endOfDataTest) == -1,
           [&] { return "atEndOfData is not -1 after the end: " + context; });

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "hardware_extended.h"
 #include "line_model.h"
 #include "product_bridge.h"
 #include "run_model.h"
@@ -48,31 +47,11 @@ std::string describe(const RunInput& input) {
   return text;
 }
 
-std::string firstDifference(const std::string& what, const std::optional<std::string>& expected,
-                            const std::optional<std::string>& got) {
-  if (expected == got) return {};
-  if (!expected || !got) return what + (got ? " exists but should not; " : " is missing; ");
-  std::size_t at = 0;
-  while (at < expected->size() && at < got->size() && (*expected)[at] == (*got)[at]) ++at;
-  const std::size_t from = at > 40 ? at - 40 : 0;
-  return what + " differs at byte " + std::to_string(at) + " (" + std::to_string(expected->size()) +
-         " bytes expected, " + std::to_string(got->size()) + " got): expected ..." +
-         escaped(expected->substr(from, 100)) + ", got ..." + escaped(got->substr(from, 100)) +
-         "; ";
-}
-
 // The product and the model agree on everything the run gives.
 ProductRun runAndCompare(const RunInput& input) {
   const ProductRun expected = koveta::differential::expectedRun(input);
-  const ProductRun got = koveta::differential::productRun(input);
-  std::string problem;
-  if (got.exitStatus != expected.exitStatus) {
-    problem = "exit status " + std::to_string(got.exitStatus) + " instead of " +
-              std::to_string(expected.exitStatus) + "; ";
-  }
-  problem += firstDifference("output", expected.output, got.output);
-  problem += firstDifference("receive image", expected.receiveImage, got.receiveImage);
-  problem += firstDifference("transmit image", expected.transmitImage, got.transmitImage);
+  ProductRun got = koveta::differential::productRun(input);
+  const std::string problem = koveta::differential::runDifference(expected, got);
   require(problem.empty(),
           [&] { return "product and model differ: " + problem + "input: " + describe(input); });
   return got;
@@ -187,12 +166,6 @@ void checkExistingImagesRun(const std::string& list) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  require(koveta::reference::hardwareExtendedAvailable(),
-          "the reference model needs the x87 80-bit format");
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string list(reinterpret_cast<const char*>(data), size);

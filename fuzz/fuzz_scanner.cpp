@@ -9,11 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/call_sites.h"
+#include "base/run_error.h"
 #include "channel_list/number_scanner.h"
-#include "conversion/call_sites.h"
-#include "failure/run_error.h"
 #include "fuzz_check.h"
-#include "hardware_extended.h"
 #include "product_bridge.h"
 #include "scan_model.h"
 
@@ -36,7 +35,7 @@ ProductScan staged(std::string_view text) {
   try {
     const koveta::channel_list::NumberSyntax syntax = koveta::channel_list::parseNumber(text);
     result.bits = std::bit_cast<std::uint64_t>(
-        koveta::channel_list::numberValue(syntax, koveta::conversion::site::scanReceiveField));
+        koveta::channel_list::numberValue(syntax, koveta::site::scanReceiveField));
   } catch (const koveta::RunError& error) {
     result.error = error.number();
   }
@@ -49,18 +48,12 @@ bool same(const ProductScan& a, const ProductScan& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  require(koveta::reference::hardwareExtendedAvailable(),
-          "the reference model needs the x87 80-bit format");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const ProductScan got = koveta::differential::productScan(text);
 
   const koveta::reference::ScanResult model = koveta::reference::scanNumber(text);
-  if (!model.unspecified) {
+  if (!model.resultIsFree) {
     const ProductScan expected{std::bit_cast<std::uint64_t>(model.value), model.error};
     require(same(got, expected), [&] {
       return "scanNumber(" + escaped(text) + ") gives " + describe(got) + ", the model " +

@@ -1,0 +1,122 @@
+// The image decoder over arbitrary bytes: it never fails, its spans account
+// for every byte in order, each span holds what its kind says, every record
+// it decodes gives its own bytes back through the converter's record values,
+// the reports are made, and where a channel list can be written for the
+// image (as both sides) it converts to the same records again.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "conversion/counts.h"
+#include "fuzz_check.h"
+#include "image/channel_list_writer.h"
+#include "image/decode_report.h"
+#include "image/image_decoder.h"
+#include "image/memory_conversion.h"
+
+namespace {
+
+using koveta::fuzz::require;
+using namespace koveta::image;
+
+// Channel lists are converted only for images up to this many records, so
+// that one input stays fast.
+constexpr std::size_t maxConvertedRecords = 24;
+
+std::string where(const Span& span) {
+  return std::string(spanKindName(span.kind)) + " at " + std::to_string(span.offset) + "+" +
+         std::to_string(span.length);
+}
+
+void checkSpans(std::span<const std::uint8_t> bytes, const ImageDecode& image) {
+  require(image.length == bytes.size(), "the length is the input's");
+  std::size_t at = 0;
+  std::size_t records = 0;
+  for (const Span& span : image.spans) {
+    require(span.offset == at && span.length > 0 && span.offset + span.length <= bytes.size(),
+            [&] { return "a gap, an overlap or an empty span: " + where(span); });
+    const auto held = bytes.subspan(span.offset, span.length);
+    switch (span.kind) {
+      case SpanKind::record:
+      case SpanKind::olderRecord:
+        require(span.length == slotLength &&
+                    std::equal(controlBytes.begin(), controlBytes.end(), held.begin() + 5),
+                [&] { return "a record without the control bytes: " + where(span); });
+        records += span.kind == SpanKind::record ? 1 : 0;
+        break;
+      case SpanKind::trailer:
+      case SpanKind::olderTrailer:
+        require(std::equal(trailerBytes.begin(), trailerBytes.end(), held.begin(), held.end()),
+                [&] { return "a trailer that is not 00 FF FF: " + where(span); });
+        break;
+      case SpanKind::olderRecordTail:
+        require(span.length == 5 &&
+                    std::equal(controlBytes.begin(), controlBytes.end(), held.begin() + 2),
+                [&] { return "an older record's tail without the control bytes: " + where(span); });
+        break;
+      case SpanKind::padding:
+        require((span.fill == 0x00 || span.fill == 0xFF) &&
+                    std::all_of(held.begin(), held.end(),
+                                [&](std::uint8_t b) { return b == span.fill; }),
+                [&] { return "padding of other bytes: " + where(span); });
+        break;
+      case SpanKind::other:
+        require(span.offset + span.length == bytes.size(), "other bytes stop before the end");
+        break;
+    }
+    at += span.length;
+  }
+  require(at == bytes.size(), "the spans end before the image does");
+  require(records == image.records.size(), "a record without its span");
+}
+
+// A decoded record's counts give its bytes through the converter's record values.
+void checkRecords(const ImageDecode& image) {
+  for (const DecodedRecord& record : image.records) {
+    if (!record.ok()) continue;
+    const koveta::conversion::Counts counts{static_cast<koveta::Single>(record.counts.coarse),
+                                            static_cast<koveta::Integer>(record.counts.fine)};
+    require(record.counts.fine >= -32768 && record.counts.fine <= 32767, "a fine count too wide");
+    const std::array<koveta::Integer, 8> values = koveta::conversion::recordValues(counts);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      require((static_cast<std::uint16_t>(values[i]) & 0xFF) == record.bytes[i], [&] {
+        return "the record at " + std::to_string(record.offset) + " decodes to counts " +
+               std::to_string(record.counts.coarse) + "/" + std::to_string(record.counts.fine) +
+               " whose byte " + std::to_string(i) + " differs";
+      });
+    }
+  }
+}
+
+void checkChannelList(const ImageDecode& image) {
+  if (image.records.size() > maxConvertedRecords) return;
+  const ChannelListText list = channelListOf(image, image);
+  if (list.problem) return;
+  const ConvertedList converted =
+      convertInMemory(std::vector<std::uint8_t>(list.text.begin(), list.text.end()));
+  require(!converted.stop, [&] { return "the written list stops the run: " + list.text; });
+  const ImageDecode again = decodeImage(converted.receiveImage);
+  require(again.records.size() == image.records.size(), "the written list has other records");
+  for (std::size_t k = 0; k < image.records.size(); ++k) {
+    require(again.records[k].bytes == image.records[k].bytes,
+            [&] { return "record " + std::to_string(k) + " differs after " + list.text; });
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  const ImageDecode image = decodeImage(bytes);
+  checkSpans(bytes, image);
+  checkRecords(image);
+  const DecodedImages both{DecodedSide{"rx", image}, DecodedSide{"tx", image}};
+  require(!tableReport(both).empty() && !jsonReport(both).empty(), "an empty report");
+  require(!endingText(image).empty() || size == 0, "no ending text");
+  checkChannelList(image);
+  return 0;
+}

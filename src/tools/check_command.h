@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "tools/tool_streams.h"
+
+namespace koveta::tools {
+
+struct CheckOptions {
+  std::optional<std::string> list;  // LIST; default koveta.chn as the converter finds it
+  bool images = false;              // --images
+  bool quiet = false;               // --quiet
+};
+
+// koveta-check after its command line: checks the list and the images beside
+// it and gives the exit status (0 nothing found, 1 warnings, 2 trouble).
+int runCheck(platform::Platform& platform, ToolStreams& streams, const CheckOptions& options);
+
+}  // namespace koveta::tools

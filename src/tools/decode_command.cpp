@@ -1,0 +1,130 @@
+#include "tools/decode_command.h"
+
+#include <array>
+
+#include "conversion/conversion_run.h"
+#include "image/channel_list_writer.h"
+#include "image/decode_report.h"
+#include "tools/tool_files.h"
+
+namespace koveta::tools {
+
+namespace {
+
+constexpr const char* toolName = "koveta-decode";
+
+// A failure of the whole command: one line on standard error.
+struct Trouble {
+  std::string message;
+};
+
+class Decode {
+ public:
+  Decode(platform::Platform& platform, ToolStreams& streams, const DecodeOptions& options)
+      : platform_(platform), streams_(streams), options_(options) {}
+
+  int run() {
+    if (const std::optional<Trouble> trouble = readImages()) return fail(trouble->message);
+    if (!image::recordCountsAgree(images_)) {
+      return fail("the images hold different numbers of records: " + images_.receive->name + " " +
+                  std::to_string(images_.receive->image.records.size()) + ", " +
+                  images_.transmit->name + " " +
+                  std::to_string(images_.transmit->image.records.size()) +
+                  "; read one side with --rx or --tx");
+    }
+    switch (options_.format) {
+      case DecodeFormat::table:
+        streams_.out(image::tableReport(images_));
+        break;
+      case DecodeFormat::json:
+        streams_.out(image::jsonReport(images_));
+        break;
+      case DecodeFormat::channelList:
+        if (const std::optional<int> status = writeChannelList()) return *status;
+        break;
+    }
+    return image::hasFindings(images_) ? exitFindings : exitClean;
+  }
+
+ private:
+  int fail(const std::string& message) {
+    streams_.err(std::string(toolName) + ": " + message + "\n");
+    return exitTrouble;
+  }
+
+  // The sides to read: the one or two given with --rx and --tx, else both,
+  // from the paths given or under the converter's names.
+  // The list for --chn on standard output or in a new file; a status when it
+  // fails.
+  std::optional<int> writeChannelList() {
+    if (!images_.receive || !images_.transmit) {
+      return fail("--chn needs both images: a channel line holds both frequencies");
+    }
+    const image::ChannelListText list =
+        image::channelListOf(images_.receive->image, images_.transmit->image);
+    if (list.problem) return fail(*list.problem);
+    for (const image::DecodedSide* side : {&*images_.receive, &*images_.transmit}) {
+      if (!side->image.clean()) {
+        streams_.err(std::string(toolName) + ": note: " + side->name + ": " +
+                     image::endingText(side->image) + "; the list converts to the records only\n");
+      }
+    }
+    if (!options_.output) {
+      streams_.out(list.text);
+      return std::nullopt;
+    }
+    const std::string problem =
+        writeNewFile(platform_, *options_.output,
+                     {reinterpret_cast<const std::uint8_t*>(list.text.data()), list.text.size()});
+    if (!problem.empty()) return fail(*options_.output + ": " + problem);
+    return std::nullopt;
+  }
+
+  std::optional<Trouble> readImages() {
+    struct Request {
+      std::optional<image::DecodedSide>& side;
+      std::optional<std::string> path;
+    };
+    const bool oneSide = options_.receiveOnly || options_.transmitOnly;
+    const std::array<Request, 2> requests{
+        Request{images_.receive, oneSide ? options_.receiveOnly : options_.receiveImage},
+        Request{images_.transmit, oneSide ? options_.transmitOnly : options_.transmitImage}};
+    const std::array<const char*, 2> fixedNames{conversion::receiveImageName,
+                                                conversion::transmitImageName};
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      if (oneSide && !requests[i].path) continue;
+      requests[i].side.emplace();
+      if (auto trouble = readSide(requests[i].path, fixedNames[i], *requests[i].side)) {
+        return trouble;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Trouble> readSide(const std::optional<std::string>& path,
+                                  const std::string& fixedName, image::DecodedSide& side) {
+    std::string error;
+    std::optional<FileChoice> file =
+        path ? givenFile(*path) : converterFile(platform_, fixedName, error);
+    if (!file) return Trouble{fixedName + ": " + error};
+    side.name = file->shown;
+    const std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(platform_, *file, error);
+    if (!bytes) return Trouble{file->shown + ": " + error};
+    if (bytes->empty()) return Trouble{file->shown + ": the image is empty"};
+    side.image = image::decodeImage(*bytes);
+    return std::nullopt;
+  }
+
+  platform::Platform& platform_;
+  ToolStreams& streams_;
+  const DecodeOptions& options_;
+  image::DecodedImages images_;
+};
+
+}  // namespace
+
+int runDecode(platform::Platform& platform, ToolStreams& streams, const DecodeOptions& options) {
+  return Decode(platform, streams, options).run();
+}
+
+}  // namespace koveta::tools

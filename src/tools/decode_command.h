@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tools/tool_streams.h"
+
+namespace koveta::tools {
+
+enum class DecodeFormat : std::uint8_t { table, json, channelList };
+
+struct DecodeOptions {
+  std::optional<std::string> receiveImage;   // RX_IMAGE
+  std::optional<std::string> transmitImage;  // TX_IMAGE
+  std::optional<std::string> receiveOnly;    // --rx FILE
+  std::optional<std::string> transmitOnly;   // --tx FILE
+  DecodeFormat format = DecodeFormat::table;
+  std::optional<std::string> output;  // -o FILE, with --chn
+};
+
+// koveta-decode after its command line: reads the images, reports them or
+// writes the channel list, and gives the exit status (0 clean, 1 findings,
+// 2 trouble).
+int runDecode(platform::Platform& platform, ToolStreams& streams, const DecodeOptions& options);
+
+}  // namespace koveta::tools

@@ -1,0 +1,272 @@
+// Both tools' commands on the in-memory platform: what they print, the files
+// they read and write, and their exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "image/memory_conversion.h"
+#include "platform/memory_platform.h"
+#include "tools/check_command.h"
+#include "tools/decode_command.h"
+#include "tools/tool_streams.h"
+#include "whole_file.h"
+
+namespace koveta::tools {
+namespace {
+
+using platform::MemoryPlatform;
+
+const std::string listName = "/radio/KOVETA.CHN";
+const std::string rxName = "/radio/KOVETARX.BIN";
+const std::string txName = "/radio/KOVETATX.BIN";
+const std::string twoLines = "  145500  145500\r\n  438000  430000\r\n";
+// The same channels as the decoder writes them: right-aligned in both fields.
+const std::string twoLinesAligned = "  145500    145500\r\n  438000    430000\r\n";
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+class ToolCommand : public ::testing::Test {
+ protected:
+  ToolCommand() { memory.setCaseInsensitive(true); }
+
+  // The images the list converts to, stored as the converter stores them.
+  void convertList(const std::string& list) {
+    const image::ConvertedList converted = image::convertInMemory(bytesOf(list));
+    memory.addFile(listName, list);
+    memory.addFile(rxName, converted.receiveImage);
+    memory.addFile(txName, converted.transmitImage);
+  }
+
+  int decode(const DecodeOptions& options) { return runDecode(memory, streams, options); }
+  int check(const CheckOptions& options) { return runCheck(memory, streams, options); }
+
+  MemoryPlatform memory;
+  CapturedStreams streams;
+};
+
+TEST_F(ToolCommand, DecodeReadsTheConvertersImages) {
+  convertList(twoLines);
+  EXPECT_EQ(decode({}), exitClean);
+  EXPECT_NE(streams.output.find("      2     438.0000      430.0000      -8000        520       32"
+                                "        537       32\n"),
+            std::string::npos)
+      << streams.output;
+  EXPECT_EQ(streams.errors, "");
+}
+
+TEST_F(ToolCommand, DecodeFindsImagesWhateverTheirCase) {
+  const image::ConvertedList converted = image::convertInMemory(bytesOf(twoLines));
+  memory.addFile("/radio/kovetarx.bin", converted.receiveImage);
+  memory.addFile("/radio/KovetaTx.Bin", converted.transmitImage);
+  EXPECT_EQ(decode({}), exitClean) << streams.errors;
+}
+
+TEST_F(ToolCommand, DecodeStopsOnAMissingImage) {
+  memory.addFile(rxName, std::string_view("\x08\x03\x0A\x09\x00\x0C\x03\x00\x00\xFF\xFF", 11));
+  EXPECT_EQ(decode({}), exitTrouble);
+  EXPECT_EQ(streams.errors, "koveta-decode: KOVETATX.BIN: file not found\n");
+  EXPECT_EQ(streams.output, "");
+}
+
+TEST_F(ToolCommand, DecodeStopsOnAnEmptyImage) {
+  memory.addFile("/radio/empty.bin", std::string_view(""));
+  DecodeOptions options;
+  options.transmitOnly = "/radio/empty.bin";
+  EXPECT_EQ(decode(options), exitTrouble);
+  EXPECT_EQ(streams.errors, "koveta-decode: /radio/empty.bin: the image is empty\n");
+}
+
+TEST_F(ToolCommand, DecodeRefusesImagesOfDifferentRecordCounts) {
+  convertList(twoLines);
+  const image::ConvertedList one = image::convertInMemory(bytesOf("  145500  145500\r\n"));
+  memory.addFile(txName, one.transmitImage);
+  EXPECT_EQ(decode({}), exitTrouble);
+  EXPECT_EQ(streams.errors,
+            "koveta-decode: the images hold different numbers of records: KOVETARX.BIN 2, "
+            "KOVETATX.BIN 1; read one side with --rx or --tx\n");
+
+  DecodeOptions receiveOnly;
+  receiveOnly.receiveOnly = rxName;
+  streams.errors.clear();
+  EXPECT_EQ(decode(receiveOnly), exitClean) << streams.errors;
+}
+
+TEST_F(ToolCommand, DecodeGivesOneForAnOlderTail) {
+  convertList(twoLines);
+  memory.addFile(rxName, image::convertInMemory(bytesOf(twoLines + twoLines)).receiveImage);
+  const image::ConvertedList ours = image::convertInMemory(bytesOf(twoLines));
+  std::vector<std::uint8_t> written = memory.fileBytes(rxName);
+  std::copy(ours.receiveImage.begin(), ours.receiveImage.end(), written.begin());
+  memory.addFile(rxName, written);
+  DecodeOptions options;
+  options.receiveOnly = rxName;
+  EXPECT_EQ(decode(options), exitFindings);
+  EXPECT_NE(streams.output.find("then 16 bytes left from an older, longer image"),
+            std::string::npos)
+      << streams.output;
+}
+
+TEST_F(ToolCommand, DecodeWritesTheChannelListToStandardOutput) {
+  convertList(twoLines);
+  DecodeOptions options;
+  options.format = DecodeFormat::channelList;
+  EXPECT_EQ(decode(options), exitClean);
+  EXPECT_EQ(streams.output, twoLinesAligned);
+}
+
+TEST_F(ToolCommand, DecodeWritesTheChannelListIntoANewFileOnly) {
+  convertList(twoLines);
+  DecodeOptions options;
+  options.format = DecodeFormat::channelList;
+  options.output = "/radio/back.chn";
+  EXPECT_EQ(decode(options), exitClean);
+  EXPECT_EQ(memory.fileText("/radio/back.chn"), twoLinesAligned);
+  EXPECT_EQ(streams.output, "");
+
+  memory.addFile("/radio/back.chn", std::string_view("keep"));
+  EXPECT_EQ(decode(options), exitTrouble);
+  EXPECT_EQ(memory.fileText("/radio/back.chn"), "keep");
+  EXPECT_EQ(streams.errors,
+            "koveta-decode: /radio/back.chn: the file exists already; it is left as it is\n");
+}
+
+TEST_F(ToolCommand, DecodeNeedsBothSidesForAChannelList) {
+  convertList(twoLines);
+  DecodeOptions options;
+  options.format = DecodeFormat::channelList;
+  options.receiveOnly = rxName;
+  EXPECT_EQ(decode(options), exitTrouble);
+  EXPECT_EQ(streams.errors,
+            "koveta-decode: --chn needs both images: a channel line holds both frequencies\n");
+}
+
+TEST_F(ToolCommand, DecodeNeverWritesAnImage) {
+  convertList(twoLines);
+  const std::vector<std::uint8_t> rx = memory.fileBytes(rxName);
+  const std::vector<std::uint8_t> tx = memory.fileBytes(txName);
+  for (const DecodeFormat format :
+       {DecodeFormat::table, DecodeFormat::json, DecodeFormat::channelList}) {
+    DecodeOptions options;
+    options.format = format;
+    decode(options);
+  }
+  EXPECT_EQ(memory.fileBytes(rxName), rx);
+  EXPECT_EQ(memory.fileBytes(txName), tx);
+  EXPECT_EQ(memory.fileNames().size(), 3u);
+}
+
+TEST_F(ToolCommand, CheckFindsNothingInAGoodList) {
+  convertList(twoLines);
+  EXPECT_EQ(check({}), exitClean);
+  EXPECT_EQ(streams.output, "no warnings\n");
+}
+
+TEST_F(ToolCommand, CheckStopsOnAMissingList) {
+  EXPECT_EQ(check({}), exitTrouble);
+  EXPECT_EQ(streams.errors, "koveta-check: koveta.chn: file not found\n");
+}
+
+TEST_F(ToolCommand, CheckWarnsAndCounts) {
+  memory.addFile(listName, std::string_view("  14550O  145500\r\n\r\n"));
+  EXPECT_EQ(check({}), exitFindings);
+  EXPECT_EQ(streams.output,
+            "koveta.chn:1:1: the receive counts are negative (coarse -9, fine 12): a receive "
+            "frequency below 21600 kHz\n"
+            "koveta.chn:1:8: the number ends at column 7 and \"O\" is ignored: the field reads as "
+            "14550\n"
+            "koveta.chn:2:1: an empty line is a channel at 0 kHz on both sides, with negative "
+            "receive counts (coarse -27)\n"
+            "3 warnings\n");
+  streams.output.clear();
+  CheckOptions quiet;
+  quiet.quiet = true;
+  EXPECT_EQ(check(quiet), exitFindings);
+  EXPECT_EQ(streams.output, "3\n");
+}
+
+TEST_F(ToolCommand, CheckWarnsOfALongerImage) {
+  convertList(twoLines + twoLines + twoLines);
+  memory.addFile(listName, twoLines);
+  EXPECT_EQ(check({}), exitFindings);
+  EXPECT_EQ(streams.output,
+            "KOVETARX.BIN: the image holds 51 bytes; a run writes 19 and leaves bytes 19 to 50 as "
+            "they are\n"
+            "KOVETATX.BIN: the image holds 51 bytes; a run writes 19 and leaves bytes 19 to 50 as "
+            "they are\n"
+            "2 warnings\n");
+}
+
+TEST_F(ToolCommand, CheckComparesTheImages) {
+  convertList(twoLines);
+  CheckOptions options;
+  options.images = true;
+  EXPECT_EQ(check(options), exitClean);
+  EXPECT_EQ(streams.output,
+            "KOVETARX.BIN: identical to what the list converts to\n"
+            "KOVETATX.BIN: identical to what the list converts to\n"
+            "no warnings\n");
+
+  std::vector<std::uint8_t> tx = memory.fileBytes(txName);
+  tx[13] ^= 0x04;
+  memory.addFile(txName, tx);
+  streams.output.clear();
+  EXPECT_EQ(check(options), exitFindings);
+  EXPECT_EQ(streams.output,
+            "koveta.chn:2:11: KOVETATX.BIN differs from what this line converts to: the transmit "
+            "record of channel 2, byte 13: the image holds 00 02 09 01 02 08 03 00, the list "
+            "gives 00 02 09 01 02 0C 03 00\n"
+            "KOVETARX.BIN: identical to what the list converts to\n"
+            "1 warning\n");
+}
+
+TEST_F(ToolCommand, CheckNeedsTheImagesToCompareThem) {
+  memory.addFile(listName, twoLines);
+  CheckOptions options;
+  options.images = true;
+  EXPECT_EQ(check(options), exitTrouble);
+  EXPECT_EQ(streams.errors, "koveta-check: KOVETARX.BIN: file not found\n");
+}
+
+TEST_F(ToolCommand, CheckLooksForTheImagesBesideAGivenList) {
+  memory.addFile("/radio/old/list.chn", twoLines);
+  memory.addFile("/radio/old/KOVETARX.BIN",
+                 image::convertInMemory(bytesOf(twoLines + twoLines)).receiveImage);
+  CheckOptions options;
+  options.list = "/radio/old/list.chn";
+  EXPECT_EQ(check(options), exitFindings);
+  EXPECT_EQ(streams.output,
+            "/radio/old/KOVETARX.BIN: the image holds 35 bytes; a run writes 19 and leaves bytes "
+            "19 to 34 as they are\n"
+            "1 warning\n");
+}
+
+using koveta::testing::wholeFile;
+
+// The README shows the check's output for a three-line list over images of
+// seven channels; it is what the tool prints.
+TEST_F(ToolCommand, CheckPrintsTheReadmesExample) {
+  const std::string readme = wholeFile(KOVETA_README_PATH);
+  const std::string start = "    $ koveta-check\n";
+  const std::size_t from = readme.find(start);
+  ASSERT_NE(from, std::string::npos);
+  std::string shown;
+  std::istringstream block(readme.substr(from + start.size()));
+  for (std::string line; std::getline(block, line) && line.rfind("    ", 0) == 0;) {
+    shown += line.substr(4) + "\n";
+  }
+
+  convertList(
+      "  145500    145500\r\n  145525    145525\r\n  145550    145550\r\n  145575    145575\r\n"
+      "  145600    145600\r\n  145625    145625\r\n  145650    145650\r\n");
+  memory.addFile(listName, std::string_view("  145500    145500\r\n  14550O    145525\r\n\r\n"));
+  EXPECT_EQ(check({}), exitFindings);
+  EXPECT_EQ(streams.output, shown);
+}
+
+}  // namespace
+}  // namespace koveta::tools

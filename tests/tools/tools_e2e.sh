@@ -1,0 +1,286 @@
+#!/usr/bin/env bash
+# The tools through their real executables, beside the real converter, in a
+# scratch directory:
+#
+#   tools_e2e.sh CASE SOURCE_DIR KOVETA DECODE CHECK [EMULATOR...]
+#
+# KOVETA_EXPECTED_VERSION holds the version --version must print. Standard
+# error is compared without CR (the Windows build's C streams add them).
+# Exit 77 skips.
+set -u
+
+case_name=$1
+source_dir=$(cd "$2" && pwd)
+abs() { [[ -e "$1" ]] && echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" || echo "$1"; }
+koveta=$(abs "$3")
+decode=$(abs "$4")
+check=$(abs "$5")
+shift 5
+emulator=("$@")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+# Runs a program here with standard output and error to files; sets rc.
+run() {
+  local program=$1
+  shift
+  "${emulator[@]}" "$program" "$@" >out.txt 2>err.raw </dev/null
+  rc=$?
+  tr -d '\r' <err.raw >err.txt
+}
+convert() { run "$koveta"; [[ $rc == 0 ]] || fail "the converter ended with $rc"; }
+list() { printf "$1" >koveta.chn; }
+
+expect_rc() { [[ "$rc" == "$1" ]] || fail "exit status: expected $1, got $rc ($(head -c 300 err.txt))"; }
+# expect_out TEXT: standard output holds this line (or text).
+expect_out() {
+  grep -qF -- "$1" out.txt || { fail "standard output lacks: $1"; echo "got:"; head -n 40 out.txt; }
+}
+expect_err() {
+  grep -qF -- "$1" err.txt || { fail "standard error lacks: $1"; echo "got:"; head -n 10 err.txt; }
+}
+expect_no_err() { [[ ! -s err.txt ]] || fail "standard error: $(head -c 300 err.txt)"; }
+# expect_out_exactly PRINTF-TEXT
+expect_out_exactly() {
+  printf "$1" >expected.txt
+  cmp -s out.txt expected.txt || { fail "standard output differs"; diff expected.txt out.txt | head -n 20; }
+}
+
+# flip FILE OFFSET: inverts the byte's lowest bit in place.
+flip() {
+  local byte
+  byte=$(od -An -tu1 -j "$2" -N 1 "$1" | tr -d ' ')
+  printf "$(printf '\\%03o' $((byte ^ 1)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+# pad FILE SIZE: fills the file with FF up to SIZE bytes, as a dump of the chip.
+pad() {
+  local have
+  have=$(wc -c <"$1")
+  head -c $(($2 - have)) /dev/zero | tr '\0' '\377' >>"$1"
+}
+
+example=$source_dir/examples/koveta.chn
+
+case "$case_name" in
+help_and_version)
+  for tool in "$decode" "$check"; do
+    name=$(basename "$tool" .exe)
+    run "$tool" --help
+    expect_rc 0
+    expect_out "Usage: $name"
+    expect_no_err
+    run "$tool" --version
+    expect_rc 0
+    expect_out_exactly "$name $KOVETA_EXPECTED_VERSION\n"
+    run "$tool" --no-such-option
+    expect_rc 2
+    expect_err "$name: The following argument was not expected: --no-such-option"
+    [[ -s out.txt ]] && fail "$name wrote to standard output on a usage error"
+  done
+  run "$decode" --chn --json
+  expect_rc 2
+  expect_err "excludes"
+  ;;
+one_line_image)
+  list '  145500    145500\r\n'
+  convert
+  run "$decode"
+  expect_rc 0
+  expect_no_err
+  expect_out_exactly 'KOVETARX.BIN (receive): 11 bytes, 1 record\nKOVETATX.BIN (transmit): 11 bytes, 1 record\n\nchannel  receive MHz  transmit MHz  split kHz  rx coarse  rx fine  tx coarse  tx fine\n      1     145.5000      145.5000          0        154       56        181       56\n\nKOVETARX.BIN (receive): the trailer 00 FF FF at byte 8 ends the image\nKOVETATX.BIN (transmit): the trailer 00 FF FF at byte 8 ends the image\n'
+  ;;
+blank_line)
+  list '\r\n'
+  convert
+  run "$decode"
+  expect_rc 0
+  expect_out '      1       0.0000        0.0000          0        -27        0          0        0  0 kHz on both sides, as a blank line gives'
+  ;;
+older_image)
+  # Two lines written over the images of three: the trailer, then 8 older bytes.
+  list '  145500    145500\r\n  438000    430000\r\n  145600    145000\r\n'
+  convert
+  list '  145500    145500\r\n  438000    430000\r\n'
+  convert
+  run "$decode"
+  expect_rc 1
+  expect_out 'KOVETARX.BIN (receive): 27 bytes, 2 records'
+  expect_out 'KOVETARX.BIN (receive): the trailer 00 FF FF at byte 16, then 8 bytes left from an older, longer image: the rest of 1 older record and its trailer at byte 24 (that image held 3 records)'
+  ;;
+eprom_dump)
+  list '  145500    145500\r\n'
+  convert
+  pad KOVETARX.BIN 2048
+  pad KOVETATX.BIN 2048
+  run "$decode" --rx KOVETARX.BIN
+  expect_rc 0
+  expect_out 'KOVETARX.BIN (receive): 2048 bytes, 1 record'
+  expect_out 'the trailer 00 FF FF at byte 8, then 2037 bytes of FF padding to 2048 bytes'
+  run "$decode" --chn
+  expect_rc 0
+  expect_out_exactly '  145500    145500\r\n'
+  ;;
+different_lengths)
+  list '  145500    145500\r\n  438000    430000\r\n'
+  convert
+  cp KOVETARX.BIN two.bin
+  list '  145500    145500\r\n'
+  rm KOVETA?X.BIN
+  convert
+  run "$decode" two.bin KOVETATX.BIN
+  expect_rc 2
+  expect_err 'koveta-decode: the images hold different numbers of records: two.bin 2, KOVETATX.BIN 1; read one side with --rx or --tx'
+  [[ -s out.txt ]] && fail "a report despite the error"
+  run "$decode" --rx two.bin
+  expect_rc 0
+  expect_out 'two.bin (receive): 19 bytes, 2 records'
+  ;;
+missing_and_empty_images)
+  run "$decode"
+  expect_rc 2
+  expect_err 'koveta-decode: KOVETARX.BIN: file not found'
+  : >empty.bin
+  run "$decode" --tx empty.bin
+  expect_rc 2
+  expect_err 'koveta-decode: empty.bin: the image is empty'
+  ;;
+check_example)
+  cp "$example" koveta.chn
+  run "$check"
+  expect_rc 0
+  expect_out_exactly 'no warnings\n'
+  convert
+  run "$check" --images
+  expect_rc 0
+  expect_out 'KOVETARX.BIN: identical to what the list converts to'
+  ;;
+check_lists)
+  # Each list with the warning it must give, at its line and column.
+  tr -d '\r' <"$example" >lf.chn
+  run "$check" lf.chn
+  expect_rc 1
+  expect_out 'lf.chn:1:19: the file has LF line ends, so it reads as one line; convert it with unix2dos'
+  printf '  14550O    145500\r\n' >typo.chn
+  run "$check" typo.chn
+  expect_rc 1
+  expect_out 'typo.chn:1:8: the number ends at column 7 and "O" is ignored: the field reads as 14550'
+  { cat "$example"; printf '\r\n'; } >blank.chn
+  run "$check" blank.chn
+  expect_rc 1
+  expect_out 'blank.chn:45:1: an empty line is a channel at 0 kHz on both sides, with negative receive counts (coarse -27)'
+  printf '145506.25   145500\r\n' >wide.chn
+  run "$check" wide.chn
+  expect_rc 1
+  expect_out 'wide.chn:1:1: 145506.2 kHz is off the 12.5 kHz raster: the radio tunes to 145500 kHz'
+  expect_out 'wide.chn:1:9: the receive field runs on past column 8: "5" in columns 9 and 10 is never read; the field reads as 145506.2'
+  printf '    1E15    145500\r\n' >large.chn
+  run "$check" large.chn
+  expect_rc 1
+  expect_out 'large.chn:1:1: error 6 "Overflow" in the receive field (the counts are too large): the conversion stops here'
+  run "$check" --quiet large.chn
+  expect_rc 1
+  expect_out_exactly '1\n'
+  run "$check" missing.chn
+  expect_rc 2
+  expect_err 'koveta-check: missing.chn: file not found'
+  ;;
+check_images_flipped)
+  cp "$example" koveta.chn
+  convert
+  flip KOVETATX.BIN 34
+  run "$check" --images
+  expect_rc 1
+  expect_out 'koveta.chn:5:11: KOVETATX.BIN differs from what this line converts to: the transmit record of channel 5, byte 34: the image holds 08 03 04 0B 00 0C 03 00, the list gives 08 03 05 0B 00 0C 03 00'
+  expect_out 'KOVETARX.BIN: identical to what the list converts to'
+  ;;
+round_trip)
+  # convert, koveta-decode --chn, convert again: the same images, for the
+  # bundled example and every whole-run seed that converts.
+  trips=0
+  for listfile in "$example" "$source_dir"/fuzz/corpus/pipeline/*; do
+    rm -rf a b && mkdir a b
+    cp "$listfile" a/koveta.chn
+    (cd a && "${emulator[@]}" "$koveta" >/dev/null 2>&1 </dev/null) || continue
+    [[ -s a/KOVETARX.BIN ]] || continue
+    (cd a && "${emulator[@]}" "$decode" --chn -o back.chn >/dev/null 2>../err.txt </dev/null)
+    status=$?
+    if ((status == 2)) && grep -q 'no field of 8 characters' err.txt; then
+      continue
+    fi
+    if ((status != 0)); then
+      fail "$(basename "$listfile"): koveta-decode --chn ended with $status: $(cat err.txt)"
+      continue
+    fi
+    cp a/back.chn b/koveta.chn
+    (cd b && "${emulator[@]}" "$koveta" >listing.txt 2>&1 </dev/null)
+    status=$?
+    ((status == 0)) || fail "$(basename "$listfile"): the written list stops the converter with $status: $(tail -c 200 b/listing.txt)"
+    for image in KOVETARX.BIN KOVETATX.BIN; do
+      cmp -s a/$image b/$image || fail "$(basename "$listfile"): $image differs after the round trip"
+    done
+    trips=$((trips + 1))
+  done
+  echo "round trips: $trips"
+  ((trips >= 10)) || fail "only $trips round trips"
+  ;;
+json)
+  command -v python3 >/dev/null || skip "python3 is not installed"
+  list '  145500    145512.5\r\n\r\n'
+  convert
+  run "$decode" --json
+  expect_rc 0
+  python3 -c '
+import json, sys
+d = json.load(open("out.txt"))
+assert d["receive"]["records"] == 2 and d["transmit"]["clean"], d
+c = d["channels"]
+assert c[0]["receive"]["frequencyKhz"] == 145500 and c[0]["transmit"]["frequencyKhz"] == 145512.5, c
+assert c[0]["splitKhz"] == 12.5 and c[1]["receive"]["coarse"] == -27, c
+' || fail "the JSON does not hold the channels"
+  ;;
+intel_hex)
+  # The README's way to a programmer's file.
+  command -v srec_cat >/dev/null || skip "srecord is not installed"
+  list '  145500    145500\r\n'
+  convert
+  srec_cat KOVETARX.BIN -binary -o rx.hex -intel || fail "srec_cat failed"
+  grep -qx ':0B00000008030A09000C030000FFFFCA' <(tr -d '\r' <rx.hex) || { fail "rx.hex lacks the image"; cat rx.hex; }
+  ;;
+never_writes)
+  cp "$example" koveta.chn
+  convert
+  cp KOVETARX.BIN rx.before
+  cp KOVETATX.BIN tx.before
+  for arguments in "" "--json" "--chn" "--rx KOVETARX.BIN" "--chn -o new.chn"; do
+    # shellcheck disable=SC2086
+    run "$decode" $arguments
+  done
+  run "$check" --images
+  cmp -s KOVETARX.BIN rx.before && cmp -s KOVETATX.BIN tx.before || fail "an image changed"
+  run "$decode" --chn -o KOVETARX.BIN
+  expect_rc 2
+  cmp -s KOVETARX.BIN rx.before || fail "--chn -o wrote over an image"
+  ;;
+*)
+  echo "unknown case $case_name"
+  exit 2
+  ;;
+esac
+
+if ((failures > 0)); then
+  echo "$case_name: $failures failure(s)"
+  exit 1
+fi
+echo "$case_name: passed"
