@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Installs a build tree the two ways users do, and checks what lands:
+#   prefix:  cmake --install BUILD --prefix SCRATCH
+#   destdir: DESTDIR=SCRATCH cmake --install BUILD --prefix /usr/local
+# The tree must hold exactly the programs, one manual page per program
+# (Linux), and README.md, LICENSE, CHANGELOG.md and examples/koveta.chn:
+# no test program, no library. Then the installed converter runs on the
+# installed example in a scratch directory and must give the images and the
+# listing of the golden case bundled_example.
+#
+#   install_tree.sh CMAKE BUILD KIND LAYOUT MAN_SUFFIX SOURCE "PROGRAMS" [EMULATOR...]
+#   LAYOUT: linux (GNU directories) or windows (everything side by side)
+set -u
+cmake=$1 build=$2 kind=$3 layout=$4 man_suffix=$5 source=$6
+read -r -a programs <<<"${7//;/ }"
+shift 7
+emulator=("$@")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL ($kind): $*"; failures=$((failures + 1)); }
+
+case $kind in
+  prefix)
+    "$cmake" --install "$build" --prefix "$work/tree" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
+    root=$work/tree ;;
+  destdir)
+    DESTDIR=$work/stage "$cmake" --install "$build" --prefix /usr/local >"$work/log" 2>&1 ||
+      { cat "$work/log"; exit 1; }
+    root=$work/stage/usr/local
+    others=$(cd "$work/stage" && find . -mindepth 1 -maxdepth 2 | grep -v -x -e ./usr -e ./usr/local)
+    [[ -z "$others" ]] || fail "outside the prefix: $others" ;;
+esac
+
+{
+  if [[ $layout == linux ]]; then
+    for p in "${programs[@]}"; do
+      echo "bin/$p"
+      echo "share/man/man1/$p$man_suffix"
+    done
+    for d in README.md LICENSE CHANGELOG.md examples/koveta.chn; do echo "share/doc/koveta/$d"; done
+  else
+    for p in "${programs[@]}"; do echo "$p.exe"; done
+    for d in README.md LICENSE CHANGELOG.md examples/koveta.chn; do echo "$d"; done
+  fi
+} | sort >"$work/expected"
+(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/installed"
+if ! diff -u "$work/expected" "$work/installed" >"$work/diff"; then
+  fail "installed files differ from the expected ones:"
+  cat "$work/diff"
+fi
+
+if [[ $layout == linux ]]; then
+  converter=$root/bin/koveta
+  example=$root/share/doc/koveta/examples/koveta.chn
+  for p in "${programs[@]}"; do [[ -x "$root/bin/$p" ]] || fail "bin/$p is not executable"; done
+else
+  converter=$root/koveta.exe
+  example=$root/examples/koveta.chn
+fi
+
+# The installed converter on the installed example.
+golden=$source/tests/golden/cases/bundled_example/expected
+mkdir "$work/run"
+cp "$example" "$work/run/koveta.chn"
+(cd "$work/run" && "${emulator[@]}" "$converter" >"$work/listing" 2>"$work/stderr" </dev/null)
+status=$?
+[[ $status == 0 ]] || fail "exit status $status"
+for f in KOVETARX.BIN KOVETATX.BIN; do
+  cmp -s "$golden/$f" "$work/run/$f" || fail "$f differs from the golden image"
+done
+cmp -s "$golden/listing" "$work/listing" || fail "the listing differs from the golden one"
+[[ -s "$work/stderr" ]] && fail "standard error: $(head -n 3 "$work/stderr")"
+
+((failures == 0)) && echo "PASS: $(wc -l <"$work/installed") files, the example converts as expected"
+((failures == 0))
