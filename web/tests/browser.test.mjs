@@ -1,0 +1,357 @@
+// The page in a real browser: Debian's Chromium driven by playwright-core.
+// Each state is also saved as a screenshot in KOVETA_SCREENSHOT_DIR.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { extname, join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+const require = createRequire(import.meta.url);
+const env = process.env;
+const pageDir = env.KOVETA_PAGE_DIR;
+const goldenDir = env.KOVETA_GOLDEN_DIR;
+const shots = env.KOVETA_SCREENSHOT_DIR;
+const pageUrl = pathToFileURL(join(pageDir, 'index.html')).href;
+const pageBase = pathToFileURL(pageDir).href + '/';
+
+if (!env.KOVETA_CHROMIUM || !existsSync(env.KOVETA_CHROMIUM)) {
+  console.log('SKIP: no chromium found (Debian: apt-get install chromium)');
+  process.exit(77);
+}
+const { chromium } = require('playwright-core');
+
+// No background traffic of the browser's own: this machine has no network.
+const chromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+
+let browser;
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  browser = await chromium.launch({ executablePath: env.KOVETA_CHROMIUM, args: chromiumFlags });
+});
+after(async () => {
+  await browser?.close();
+});
+
+// A page with every request it makes recorded, and page errors failing the test.
+async function openPage({ url = pageUrl, viewport = { width: 1200, height: 900 } } = {}) {
+  const context = await browser.newContext({ viewport, acceptDownloads: true });
+  const page = await context.newPage();
+  const requests = [];
+  const errors = [];
+  context.on('request', (request) => requests.push(request.url()));
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready="true"]');
+  return { context, page, requests, errors };
+}
+
+async function shot(page, name) {
+  await page.screenshot({ path: join(shots, `${name}.png`), fullPage: true });
+}
+
+async function convertFiles(page, { list, rx, tx }) {
+  await page.setInputFiles('#list-file', list);
+  if (rx) await page.setInputFiles('#rx-file', rx);
+  if (tx) await page.setInputFiles('#tx-file', tx);
+  await page.click('#convert-button');
+  await page.waitForSelector('body[data-converted]');
+}
+
+// The bytes of a download started by the link.
+async function download(page, selector) {
+  const [file] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+  return readFileSync(await file.path());
+}
+
+// The listing as the page shows it, back in the console's bytes.
+async function listingShown(page) {
+  const lines = await page.$$eval('#listing .line', (spans) => spans.map((s) => {
+    const copy = s.cloneNode(true);
+    for (const note of copy.querySelectorAll('.warning')) note.remove();
+    return copy.textContent.replace(/\u200b/g, '');
+  }));
+  return Buffer.from(lines.map((line) => `${line}\r\n`).join(''), 'latin1');
+}
+
+function reportIn(listing) {
+  const lines = listing.toString('latin1').split('\r\n');
+  return lines[lines.length - 2];
+}
+
+describe('convert', () => {
+  test('the page loads from file:// and asks for nothing but its own files', async () => {
+    const { context, page, requests, errors } = await openPage();
+    await shot(page, '01-loaded');
+    assert.deepEqual(errors, []);
+    for (const url of requests) assert.ok(url.startsWith(pageBase), `request outside the page: ${url}`);
+    assert.equal(await page.isDisabled('#convert-button'), true);
+    await context.close();
+  });
+
+  // Golden cases: the channel list, existing images, and the expected
+  // images, listing and status, checked in with the test suite.
+  // What the hex view marks in the receive image: records, the trailer's
+  // row, rows kept from the image before.
+  const hexMarks = {
+    band_list: { records: 10, trailer: '0050', kept: 0 },
+    longer_existing_image: { records: 2, trailer: '0010', kept: 2 },
+    overflow_mid_list: { records: 3, trailer: '0018', kept: 0 },
+  };
+  const goldenCases = ['band_list', 'overflow_mid_list', 'longer_existing_image', 'type_mismatch_first_line'];
+  for (const name of goldenCases) {
+    test(`golden case ${name}: the downloads are the expected images`, async () => {
+      const dir = join(goldenDir, name);
+      const { context, page, requests, errors } = await openPage();
+      const before = join(dir, 'before');
+      await convertFiles(page, {
+        list: join(dir, 'koveta.chn'),
+        rx: existsSync(before) ? join(before, 'KOVETARX.BIN') : null,
+        tx: existsSync(before) ? join(before, 'KOVETATX.BIN') : null,
+      });
+      const expected = (file) => readFileSync(join(dir, 'expected', file));
+      const status = Number(expected('status').toString().trim());
+      await shot(page, `02-golden-${name}`);
+      assert.equal((await page.textContent('#run-end .exit-status')).trim(), `Exit status ${status}`);
+      assert.deepEqual(await listingShown(page), expected('listing'));
+      if (status !== 0) {
+        assert.equal((await page.textContent('#run-end pre.report')).trim(), reportIn(expected('listing')));
+      }
+      const marks = hexMarks[name];
+      if (marks) {
+        assert.equal(await page.locator('#hex-rx tr.record').count(), marks.records);
+        assert.equal(await page.textContent('#hex-rx tr.trailer td.offset'), marks.trailer);
+        assert.equal(await page.locator('#hex-rx tr.tail').count(), marks.kept);
+      }
+      assert.deepEqual(await download(page, '#download-rx'), expected('KOVETARX.BIN'));
+      assert.deepEqual(await download(page, '#download-tx'), expected('KOVETATX.BIN'));
+      assert.deepEqual(errors, []);
+      for (const url of requests) assert.ok(url.startsWith(pageBase), `request outside the page: ${url}`);
+      await context.close();
+    });
+  }
+
+  test('the bundled example gives the images of the converter under Node\'s WASI', async () => {
+    const work = mkdtempSync(join(tmpdir(), 'koveta-example-'));
+    copyFileSync(env.KOVETA_EXAMPLE, join(work, 'koveta.chn'));
+    const native = spawnSync(process.execPath, ['--disable-warning=ExperimentalWarning', env.KOVETA_WASI_RUN, env.KOVETA_CONVERTER],
+      { cwd: work, stdio: ['ignore', 'pipe', 'pipe'] });
+    assert.equal(native.status, 0, native.stderr.toString());
+    const { context, page } = await openPage();
+    await convertFiles(page, { list: env.KOVETA_EXAMPLE });
+    await shot(page, '03-example');
+    // The picture for the README: the section after the conversion.
+    const results = await page.locator('#convert-status').boundingBox();
+    const chart = await page.locator('#convert-channels').boundingBox();
+    const bottom = Math.min(chart.y + Math.min(chart.height, 420), results.y + 1500);
+    await page.screenshot({ path: join(shots, 'readme.png'), fullPage: true,
+      clip: { x: 0, y: results.y - 12, width: 1200, height: bottom - results.y + 12 } });
+    assert.equal((await page.textContent('#run-end .exit-status')).trim(), 'Exit status 0');
+    assert.deepEqual(await listingShown(page), native.stdout);
+    assert.deepEqual(await download(page, '#download-rx'), readFileSync(join(work, 'KOVETARX.BIN')));
+    assert.deepEqual(await download(page, '#download-tx'), readFileSync(join(work, 'KOVETATX.BIN')));
+    await context.close();
+    rmSync(work, { recursive: true });
+  });
+
+  test('a long list: the listing shown cut, its download and the images whole', async () => {
+    const work = mkdtempSync(join(tmpdir(), 'koveta-long-'));
+    const lines = [];
+    for (let i = 0; i < 3000; i++) {
+      const rx = 144000 + 12.5 * ((i * 37) % 320);
+      lines.push(`${String(rx).padStart(8)}  ${String(rx - 600).padStart(8)}`);
+    }
+    writeFileSync(join(work, 'koveta.chn'), `${lines.join('\r\n')}\r\n`);
+    const native = spawnSync(process.execPath, ['--disable-warning=ExperimentalWarning', env.KOVETA_WASI_RUN, env.KOVETA_CONVERTER],
+      { cwd: work, stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 1 << 26 });
+    assert.equal(native.status, 0, native.stderr.toString());
+    const { context, page } = await openPage();
+    await convertFiles(page, { list: join(work, 'koveta.chn') });
+    assert.equal(await page.locator('#listing .elided').count(), 1);
+    assert.deepEqual(await download(page, '#download-listing'), native.stdout);
+    assert.deepEqual(await download(page, '#download-rx'), readFileSync(join(work, 'KOVETARX.BIN')));
+    assert.deepEqual(await download(page, '#download-tx'), readFileSync(join(work, 'KOVETATX.BIN')));
+    await context.close();
+    rmSync(work, { recursive: true });
+  });
+
+  test('the example list and the conversion work from the keyboard alone', async () => {
+    const { context, page } = await openPage();
+    for (let i = 0; i < 30; i++) {
+      await page.keyboard.press('Tab');
+      if (await page.evaluate(() => document.activeElement.id === 'example-button')) break;
+    }
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'convert-button');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('body[data-converted="0"]');
+    await shot(page, '04-keyboard');
+    assert.match(await page.textContent('#convert-status'), /exit status 0/);
+    await context.close();
+  });
+
+  test('files dropped on the form go where their names say', async () => {
+    const { context, page } = await openPage();
+    const list = readFileSync(env.KOVETA_EXAMPLE).toString('latin1');
+    const image = readFileSync(join(goldenDir, 'longer_existing_image', 'before', 'KOVETARX.BIN')).toString('latin1');
+    const drop = await page.evaluateHandle(([listText, imageText]) => {
+      const bytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+      const data = new DataTransfer();
+      data.items.add(new File([bytes(listText)], 'koveta.chn'));
+      data.items.add(new File([bytes(imageText)], 'kovetarx.bin'));
+      return data;
+    }, [list, image]);
+    await page.dispatchEvent('#convert-form', 'drop', { dataTransfer: drop });
+    await page.waitForFunction(() => !document.getElementById('convert-button').disabled);
+    assert.equal(await page.textContent('#list-note'), `koveta.chn, ${list.length} bytes`);
+    assert.equal(await page.textContent('#rx-note'), `kovetarx.bin, ${image.length} bytes`);
+    assert.equal(await page.textContent('#tx-note'), 'None: a new image');
+    await context.close();
+  });
+
+  test('choosing files moves nothing on the page', async () => {
+    const { context, page } = await openPage();
+    const box = async () => page.locator('#convert-form').boundingBox();
+    const empty = await box();
+    const long = join(mkdtempSync(join(tmpdir(), 'koveta-name-')), `${'a-very-long-channel-list-name-'.repeat(6)}.chn`);
+    copyFileSync(env.KOVETA_EXAMPLE, long);
+    await page.setInputFiles('#list-file', long);
+    await page.waitForFunction(() => !document.getElementById('convert-button').disabled);
+    assert.deepEqual(await box(), empty);
+    await context.close();
+  });
+
+  for (const [name, viewport] of [['phone', { width: 360, height: 740 }], ['zoom-200', { width: 640, height: 450 }]]) {
+    test(`at ${name} width the converted page needs no sideways scrolling`, async () => {
+      const { context, page } = await openPage({ viewport });
+      await convertFiles(page, { list: join(goldenDir, 'overflow_mid_list', 'koveta.chn') });
+      await shot(page, `05-${name}`);
+      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+      assert.equal(overflow, 0);
+      await context.close();
+    });
+  }
+
+  test('served by a static host, the page asks only that host for its own files', async () => {
+    const types = { '.svg': 'image/svg+xml', '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+    const server = createServer((request, response) => {
+      const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/+/, '') || 'index.html';
+      if (!readdirSync(pageDir).includes(name)) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'content-type': types[extname(name)] || 'application/octet-stream' });
+      response.end(readFileSync(join(pageDir, name)));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const origin = `http://127.0.0.1:${server.address().port}/`;
+    try {
+      const { context, page, requests, errors } = await openPage({ url: origin });
+      const loaded = requests.length;
+      await convertFiles(page, { list: env.KOVETA_EXAMPLE });
+      assert.equal((await page.textContent('#run-end .exit-status')).trim(), 'Exit status 0');
+      assert.deepEqual(errors, []);
+      for (const url of requests) assert.ok(url.startsWith(origin) || url.startsWith('blob:'), `request elsewhere: ${url}`);
+      assert.equal(requests.length, loaded, 'requests after the page loaded');
+      await context.close();
+    } finally {
+      server.close();
+    }
+  });
+});
+
+// The records of an image read back by the layout alone: per record the
+// fine count from bytes 1 and 2, the coarse count from bytes 3 to 5.
+function recordsOf(image) {
+  const records = [];
+  for (let at = 0; at + 8 <= image.length; at += 8) {
+    if (image[at] === 0x00 && image[at + 1] === 0xff && image[at + 2] === 0xff) break;
+    records.push({ fine: image[at] + 16 * image[at + 1], coarse: image[at + 2] + 16 * image[at + 3] + 256 * image[at + 4] });
+  }
+  return records;
+}
+
+async function tableRows(page, selector) {
+  return page.$$eval(`${selector} tbody tr`, (rows) => rows.map((row) => [...row.cells].map((c) => c.textContent)));
+}
+
+async function hasTools(page) {
+  return page.evaluate(() => Boolean(globalThis.KovetaPrograms.modules['koveta-tools']));
+}
+
+describe('check and decode', () => {
+  test('a list with LF line ends shows the check\'s warning beside its channel', async (t) => {
+    const { context, page } = await openPage();
+    if (!(await hasTools(page))) {
+      t.skip('the page carries no tools');
+      await context.close();
+      return;
+    }
+    const list = join(mkdtempSync(join(tmpdir(), 'koveta-lf-')), 'koveta.chn');
+    writeFileSync(list, '  145500    145500\n  145600    145000\n');
+    await convertFiles(page, { list });
+    await shot(page, '06-lf-only');
+    const rows = await tableRows(page, '#convert-channels');
+    assert.equal(rows.length, 1, 'the LF-only list reads as one line');
+    assert.match(rows[0][rows[0].length - 1], /LF/);
+    assert.match(await page.textContent('#listing .line:nth-of-type(2) .warning'), /line 1, column \d+: .*LF/);
+    await context.close();
+  });
+
+  test('converting the golden band list marks its off-raster channels in the band chart', async (t) => {
+    const { context, page } = await openPage();
+    if (!(await hasTools(page))) {
+      t.skip('the page carries no tools');
+      await context.close();
+      return;
+    }
+    await convertFiles(page, { list: join(goldenDir, 'band_list', 'koveta.chn') });
+    await shot(page, '07-band-chart');
+    const marked = await page.$$eval('#convert-channels .off-mark', (marks) => marks.length);
+    assert.ok(marked >= 2, `off-raster marks: ${marked}`);
+    const rows = await tableRows(page, '#convert-channels');
+    assert.equal(rows.length, 10);
+    assert.match(rows[8].join(' '), /raster/);
+    await context.close();
+  });
+
+  test('decoding the golden images gives their channel table and a list that converts back to them', async (t) => {
+    const { context, page, requests } = await openPage();
+    if (!(await hasTools(page))) {
+      t.skip('the page carries no tools');
+      await context.close();
+      return;
+    }
+    const dir = join(goldenDir, 'band_list', 'expected');
+    const rx = readFileSync(join(dir, 'KOVETARX.BIN'));
+    const tx = readFileSync(join(dir, 'KOVETATX.BIN'));
+    await page.setInputFiles('#decode-rx', join(dir, 'KOVETARX.BIN'));
+    await page.setInputFiles('#decode-tx', join(dir, 'KOVETATX.BIN'));
+    const loaded = requests.length;
+    await page.click('#decode-button');
+    await page.waitForSelector('body[data-decoded]');
+    await shot(page, '08-decoded');
+    const rows = await tableRows(page, '#decode-channels');
+    const expected = recordsOf(rx).map((r, i) => {
+      const t2 = recordsOf(tx)[i];
+      return [String(i + 1), String(800 * r.coarse + 12.5 * r.fine + 21600), String(r.coarse), String(r.fine),
+        String(800 * t2.coarse + 12.5 * t2.fine), String(t2.coarse), String(t2.fine)];
+    });
+    assert.deepEqual(rows.map((row) => row.slice(0, 7)), expected);
+    const list = await download(page, '#download-chn');
+    assert.equal(requests.length, loaded, 'requests after the page loaded');
+
+    // The list the decoder wrote converts to the same images.
+    const work = mkdtempSync(join(tmpdir(), 'koveta-round-'));
+    writeFileSync(join(work, 'koveta.chn'), list);
+    await convertFiles(page, { list: join(work, 'koveta.chn') });
+    assert.deepEqual(await download(page, '#download-rx'), rx);
+    assert.deepEqual(await download(page, '#download-tx'), tx);
+    await context.close();
+  });
+});

@@ -1,0 +1,87 @@
+// The page's entry to the tools. koveta-check and koveta-decode read their
+// command lines with CLI11, which needs C++ exceptions, and the WebAssembly
+// build has none; the page runs the tools' commands through this entry, with
+// the few arguments it uses, over the same platform as the converter:
+//
+//   koveta-tools check [--images] [LIST]
+//   koveta-tools decode [--json | --chn] [-o FILE] [--rx FILE] [--tx FILE]
+//                       [RX_IMAGE [TX_IMAGE]]
+//
+// Exit statuses as the tools': 0 clean, 1 findings, 2 trouble (a usage
+// error included).
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "tools/check_command.h"
+#include "tools/decode_command.h"
+#include "tools/tool_streams.h"
+
+namespace koveta::tools {
+namespace {
+
+using Arguments = std::span<const char* const>;
+
+int usage(ToolStreams& streams, const std::string& problem) {
+  streams.err("koveta-tools: " + problem + "\n");
+  return exitTrouble;
+}
+
+int check(platform::Platform& platform, ToolStreams& streams, Arguments args) {
+  CheckOptions options;
+  for (const std::string_view arg : args) {
+    if (arg == "--images") {
+      options.images = true;
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+    } else if (!arg.starts_with('-') && !options.list) {
+      options.list = std::string(arg);
+    } else {
+      return usage(streams, "check: unexpected argument " + std::string(arg));
+    }
+  }
+  return runCheck(platform, streams, options);
+}
+
+int decode(platform::Platform& platform, ToolStreams& streams, Arguments args) {
+  DecodeOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (arg == "--json") {
+      options.format = DecodeFormat::json;
+    } else if (arg == "--chn") {
+      options.format = DecodeFormat::channelList;
+    } else if ((arg == "-o" || arg == "--rx" || arg == "--tx") && hasValue) {
+      const std::string value = args[++i];
+      if (arg == "-o") options.output = value;
+      if (arg == "--rx") options.receiveOnly = value;
+      if (arg == "--tx") options.transmitOnly = value;
+    } else if (!arg.starts_with('-') && !options.receiveImage) {
+      options.receiveImage = std::string(arg);
+    } else if (!arg.starts_with('-') && !options.transmitImage) {
+      options.transmitImage = std::string(arg);
+    } else {
+      return usage(streams, "decode: unexpected argument " + std::string(arg));
+    }
+  }
+  return runDecode(platform, streams, options);
+}
+
+}  // namespace
+}  // namespace koveta::tools
+
+int main(int argc, char** argv) {
+  using namespace koveta::tools;
+  const auto platform = koveta::platform::makeSystemPlatform();
+  SystemStreams streams(*platform);
+  const Arguments all(argv, static_cast<std::size_t>(argc));
+  if (all.size() < 2) return usage(streams, "usage: koveta-tools check|decode [ARGUMENT...]");
+  const std::string_view command = all[1];
+  const Arguments rest = all.subspan(2);
+  if (command == "check") return check(*platform, streams, rest);
+  if (command == "decode") return decode(*platform, streams, rest);
+  return usage(streams, "unknown command " + std::string(command));
+}
