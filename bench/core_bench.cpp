@@ -13,6 +13,7 @@
 #include "channel_list/number_scanner.h"
 #include "conversion/conversion_run.h"
 #include "files/file_table.h"
+#include "files/image_writer.h"
 #include "listing/console_writer.h"
 #include "listing/number_text.h"
 #include "numeric/extended.h"

@@ -1,10 +1,11 @@
 // The floor of a run: a program that makes the same system calls as koveta
-// for the same channel list and does none of its work. It opens the three
-// files the same way (upper-cased full name, then a case-insensitive look in
-// the directory, a create for a missing image), reads the list in 512-byte
-// requests with the same look-ahead, and per channel line makes the 18
-// two-byte positioned writes at the same offsets and one write per print
-// call with the same byte counts as the listing.
+// for the same channel list and does none of its work. It makes the same
+// start-up checks and settings, opens the three files the same way
+// (upper-cased full name, then a case-insensitive look in the directory, a
+// create for a missing image), reads the list in 512-byte requests with the
+// same look-ahead, and per channel line makes the 18 two-byte positioned
+// writes at the same offsets and one write per print call with the same byte
+// counts as the listing.
 //
 // The byte counts of the listing depend on the record values. They are found
 // with a few integer operations on the fields, which is exact for the lists
@@ -233,8 +234,8 @@ std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
 // Columns of a number item: sign position, digits, trailing blank.
 std::size_t itemLength(std::int64_t value) {
   std::size_t digits = 1;
-  for (std::uint64_t m = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value; m >= 10;
-       m /= 10) {
+  const auto bits = static_cast<std::uint64_t>(value);
+  for (std::uint64_t m = value < 0 ? 0 - bits : bits; m >= 10; m /= 10) {
     ++digits;
   }
   return digits + 2;
@@ -290,6 +291,8 @@ std::size_t summaryLength(std::uint64_t offset) {
 }  // namespace
 
 int main() {
+  // The check that standard input, output and error are open.
+  for (int fd = 0; fd <= 2; ++fd) (void)fcntl(fd, F_GETFD);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);

@@ -1,6 +1,6 @@
 // The start-up reference: a minimal C++ program that opens the three files
 // an empty run opens and prints its two lines, with the standard library's
-// streams. Built like the converter, so the two differ only in their own work.
+// streams. Linked like the converter, so the two differ only in their own work.
 
 #include <fstream>
 #include <iostream>

@@ -3,20 +3,23 @@
 #
 #   bench/run.sh KOVETA [BENCH_DIR]
 #
-# KOVETA is the converter built by the bench preset (build/bench/src/koveta);
-# BENCH_DIR holds koveta_floor and koveta_minimal (default: the bench/ folder
-# of the same build tree). Generates channel lists of 1,000, 100,000 and
-# 1,000,000 lines and one of 32,000-character lines in a temporary directory,
-# runs the converter and the floor program on each with standard output to a
-# file, and reports wall and CPU time per line, system calls per line by kind,
-# peak resident memory and the ratio to the floor; then start-up on an empty
-# list against a minimal C++ program.
+# KOVETA is the converter built by the bench preset (build/bench/src/koveta,
+# the user's build); BENCH_DIR holds koveta_floor, koveta_minimal_c and
+# koveta_minimal (default: the bench/ folder of the same build tree).
+# Generates channel lists of 1,000, 50,000 and 1,000,000 lines and one of
+# 32,000-character lines in a temporary directory, runs the converter and the
+# floor program on each, alternating, with standard output to a file, and
+# reports wall and CPU time per line (min, median and max of the runs, and of
+# the pair-by-pair ratio to the floor), system calls per line by kind, peak
+# resident memory and instructions per line (callgrind); then start-up on an
+# empty list against a minimal C program, in alternating rounds.
 #
-# Environment: SIZES (default "1000 100000 1000000"), LONG_LINES (lines of the
+# Environment: SIZES (default "1000 50000 1000000"), LONG_LINES (lines of the
 # 32,000-character list, default 1000), REPEAT (runs per timing, default by
 # size), STRACE_MAX (largest list counted with strace, default 100000; larger
 # ones are counted with perf's system-call tracepoints where they can be
-# read, else with strace too), KEEP=1 keeps the temporary directory.
+# read, else with strace too), STARTUP_ROUNDS and STARTUP_RUNS (default 10
+# rounds of 30 runs of each program), KEEP=1 keeps the temporary directory.
 set -euo pipefail
 
 if [[ $# -lt 1 || ! -x $1 ]]; then
@@ -26,15 +29,16 @@ fi
 koveta=$(realpath "$1")
 bench_dir=$(realpath "${2:-$(dirname "$koveta")/../bench}")
 floor=$bench_dir/koveta_floor
+minimal_c=$bench_dir/koveta_minimal_c
 minimal=$bench_dir/koveta_minimal
-for program in "$floor" "$minimal"; do
+for program in "$floor" "$minimal_c" "$minimal"; do
   [[ -x $program ]] || { echo "missing $program (build the bench preset)" >&2; exit 2; }
 done
 for tool in strace /usr/bin/time hyperfine awk; do
   command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 2; }
 done
 
-sizes=${SIZES:-"1000 100000 1000000"}
+sizes=${SIZES:-"1000 50000 1000000"}
 long_lines=${LONG_LINES:-1000}
 long_width=32000
 strace_max=${STRACE_MAX:-100000}
@@ -112,6 +116,11 @@ time_once() {  # dir program
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# "min median max" of a column of numbers.
+spread() { sort -g | awk '{ v[NR] = $1 } END { print v[1], v[int((NR + 1) / 2)], v[NR] }'; }
+# The run-by-run ratios of two columns of equally many numbers.
+ratios() { paste "$1" "$2" | awk '{ printf "%.4f\n", $1 / $2 }'; }
+fmt3() { awk -v a="$1" -v b="$2" -v c="$3" -v s="${4:-1}" 'BEGIN { printf "%.3f/%.3f/%.3f", a * s, b * s, c * s }'; }
 
 # Peak resident set size in KiB.
 peak_rss() {  # dir program
@@ -178,7 +187,7 @@ for method in $methods; do
   done
 done
 
-declare -A rss ratio reads_per_line writes_per_line pwrites_per_line others list_bytes
+declare -A rss ratio ratio_spread reads_per_line writes_per_line pwrites_per_line others list_bytes
 printf '%-6s %8s %-7s %11s %11s %11s %9s %8s %8s %8s %8s\n' \
   list lines program "wall us/ln" "user us/ln" "sys us/ln" "RSS KiB" \
   "read/ln" "write/ln" "pwrite/ln" "other"
@@ -188,19 +197,27 @@ for entry in "${lists[@]}"; do
   if [[ -n ${REPEAT:-} ]]; then
     repeat=$REPEAT
   elif ((lines >= 1000000)); then
-    repeat=3
-  elif ((lines >= 100000)) || [[ $name == long ]]; then
     repeat=5
+  elif ((lines >= 50000)); then
+    repeat=21
+  elif [[ $name == long ]]; then
+    repeat=11
   else
     repeat=21
   fi
-  # Alternate the two programs so that a change in machine load hits both.
+  # Alternate the two programs so that a change in machine load hits both,
+  # each going first in every other pair.
   : >"$work/times-$name-koveta"
   : >"$work/times-$name-floor"
   time_once "$(run_dir "$name" koveta)" "$koveta" >/dev/null  # warm the page cache
   for ((r = 0; r < repeat; r++)); do
-    time_once "$(run_dir "$name" koveta)" "$koveta" >>"$work/times-$name-koveta"
-    time_once "$(run_dir "$name" floor)" "$floor" >>"$work/times-$name-floor"
+    order=(koveta floor)
+    ((r % 2 == 1)) && order=(floor koveta)
+    for program in "${order[@]}"; do
+      binary=$koveta
+      [[ $program == floor ]] && binary=$floor
+      time_once "$(run_dir "$name" "$program")" "$binary" >>"$work/times-$name-$program"
+    done
   done
   declare -A wall=()
   for program in koveta floor; do
@@ -239,8 +256,18 @@ for entry in "${lists[@]}"; do
   listing_koveta=$(stat -c %s "$work/run-$name-koveta/listing.txt")
   listing_floor=$(stat -c %s "$work/run-$name-floor/listing.txt")
   ratio[$name]=$(awk -v a="${wall[koveta]}" -v b="${wall[floor]}" 'BEGIN { printf "%.3f", a / b }')
-  printf '       %s: %d bytes, %.2f reads of 512 bytes; listing %d bytes (floor %d); wall koveta/floor = %s\n' \
-    "$name" "$bytes" "$(per_line "$bytes" 512)" "$listing_koveta" "$listing_floor" "${ratio[$name]}"
+  awk '{ print $1 }' "$work/times-$name-koveta" >"$work/wall-$name-koveta"
+  awk '{ print $1 }' "$work/times-$name-floor" >"$work/wall-$name-floor"
+  ratio_spread[$name]=$(ratios "$work/wall-$name-koveta" "$work/wall-$name-floor" | spread)
+  printf '       %s: %d bytes, %.2f reads of 512 bytes; listing %d bytes (floor %d)\n' \
+    "$name" "$bytes" "$(per_line "$bytes" 512)" "$listing_koveta" "$listing_floor"
+  # shellcheck disable=SC2046
+  printf '       wall us/line min/median/max of %d runs: koveta %s, floor %s\n' "$repeat" \
+    "$(fmt3 $(spread <"$work/wall-$name-koveta") "$(awk -v n="$lines" 'BEGIN { print 1e6 / n }')")" \
+    "$(fmt3 $(spread <"$work/wall-$name-floor") "$(awk -v n="$lines" 'BEGIN { print 1e6 / n }')")"
+  # shellcheck disable=SC2086
+  printf '       wall koveta/floor: %s (ratio of the medians); pair by pair min/median/max %s\n' \
+    "${ratio[$name]}" "$(fmt3 ${ratio_spread[$name]})"
   differences=$(count_differences "$work/calls-$name-koveta" "$work/calls-$name-floor")
   if [[ -z $differences ]]; then
     echo "       calls by kind ($method): koveta and the floor the same, $(calls_of total "$counts") in all"
@@ -293,24 +320,85 @@ else
 fi
 echo
 
+# --- Instructions per line --------------------------------------------------
+
+# Callgrind counts the instructions a run executes, the same on a busy
+# machine as on a quiet one. Per line: the first list's count net of the
+# empty list's, so start-up and the loader are left out.
+declare -A instructions
+instructions_of() {  # dir program
+  ( cd "$1" && rm -f KOVETARX.BIN KOVETATX.BIN &&
+      valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$2" >listing.txt 2>callgrind.txt )
+  awk '/Collected :/ { print $NF }' "$1/callgrind.txt"
+}
+if command -v valgrind >/dev/null; then
+  first_lines=${lists[0]##*:}
+  for program in koveta floor; do
+    binary=$koveta
+    [[ $program == floor ]] && binary=$floor
+    empty_count=$(instructions_of "$(run_dir empty "$program")" "$binary")
+    list_count=$(instructions_of "$(run_dir "${lists[0]%%:*}" "$program")" "$binary")
+    instructions[$program]=$(awk -v a="$list_count" -v b="$empty_count" -v n="$first_lines" \
+      'BEGIN { printf "%.0f", (a - b) / n }')
+  done
+  echo "instructions per line (callgrind, ${lists[0]%%:*} list net of the empty one):" \
+    "koveta ${instructions[koveta]}, floor ${instructions[floor]}"
+else
+  echo "instructions per line: valgrind not found, not measured"
+fi
+echo
+
 # --- Start-up ---------------------------------------------------------------
 
+# Rounds of runs of each program, alternating, so that a change in machine
+# load hits all of them; the times of all rounds are pooled.
 empty_koveta=$(run_dir empty koveta)
-empty_minimal=$(run_dir empty minimal)
-startup() {  # dir program name
-  ( cd "$1" && hyperfine -N --warmup 20 --runs "${STARTUP_RUNS:-300}" --style none \
+startup_rounds=${STARTUP_ROUNDS:-10}
+startup_runs=${STARTUP_RUNS:-30}
+startup_round() {  # dir program name
+  ( cd "$1" && hyperfine -N --warmup 5 --runs "$startup_runs" --style none \
       --prepare 'rm -f KOVETARX.BIN KOVETATX.BIN' --output=./listing.txt \
       --export-json startup.json -n "$3" "$2" >/dev/null 2>&1 )
-  awk -F: '/"median"/ { gsub(/[ ,]/, "", $2); print $2; exit }' "$1/startup.json"
+  # The run times, one a line.
+  tr -d ' \n' <"$1/startup.json" | sed 's/.*"times":\[\([^]]*\)\].*/\1/' | tr ',' '\n'
+  echo
 }
-startup_koveta=$(startup "$empty_koveta" "$koveta" koveta)
-startup_minimal=$(startup "$empty_minimal" "$minimal" minimal)
-startup_floor=$(startup "$(run_dir empty floor)" "$floor" floor)
-ms() { awk -v s="$1" 'BEGIN { printf "%.3f ms", s * 1e3 }'; }
-echo "start-up to exit on an empty list (median of ${STARTUP_RUNS:-300} runs):"
-echo "  koveta $(ms "$startup_koveta"), minimal C++ program $(ms "$startup_minimal")," \
-  "ratio $(awk -v a="$startup_koveta" -v b="$startup_minimal" 'BEGIN { printf "%.3f", a / b }')"
-echo "  floor program (the same calls as koveta, none of its work) $(ms "$startup_floor")"
+declare -A startup_dir=([koveta]=$empty_koveta [minimal_c]=$(run_dir empty minimal_c)
+  [minimal]=$(run_dir empty minimal) [floor]=$(run_dir empty floor))
+declare -A startup_binary=([koveta]=$koveta [minimal_c]=$minimal_c [minimal]=$minimal [floor]=$floor)
+startup_programs=(koveta minimal_c minimal floor)
+for program in "${startup_programs[@]}"; do : >"$work/startup-$program"; done
+: >"$work/startup-round-ratios"
+for ((round = 0; round < startup_rounds; round++)); do
+  for program in "${startup_programs[@]}"; do
+    startup_round "${startup_dir[$program]}" "${startup_binary[$program]}" "$program" |
+      grep . >"$work/startup-$program-round"
+    cat "$work/startup-$program-round" >>"$work/startup-$program"
+  done
+  awk -v a="$(median <"$work/startup-koveta-round")" -v b="$(median <"$work/startup-minimal_c-round")" \
+    'BEGIN { printf "%.4f\n", a / b }' >>"$work/startup-round-ratios"
+done
+declare -A startup_median
+# shellcheck disable=SC2046
+for program in "${startup_programs[@]}"; do
+  startup_median[$program]=$(median <"$work/startup-$program")
+done
+startup_ratio=$(awk -v a="${startup_median[koveta]}" -v b="${startup_median[minimal_c]}" \
+  'BEGIN { printf "%.3f", a / b }')
+startup_ratio_cxx=$(awk -v a="${startup_median[koveta]}" -v b="${startup_median[minimal]}" \
+  'BEGIN { printf "%.3f", a / b }')
+echo "start-up to exit on an empty list, ms min/median/max of $startup_rounds alternating" \
+  "rounds of $startup_runs runs:"
+# shellcheck disable=SC2046
+{
+  echo "  koveta                     $(fmt3 $(spread <"$work/startup-koveta") 1e3)"
+  echo "  minimal C program          $(fmt3 $(spread <"$work/startup-minimal_c") 1e3)"
+  echo "  minimal C++ program        $(fmt3 $(spread <"$work/startup-minimal") 1e3)"
+  echo "  floor (koveta's calls)     $(fmt3 $(spread <"$work/startup-floor") 1e3)"
+  echo "  koveta / minimal C: $startup_ratio (ratio of the medians); round by round" \
+    "min/median/max $(fmt3 $(spread <"$work/startup-round-ratios"))"
+}
+echo "  koveta / minimal C++: $startup_ratio_cxx"
 printf 'calls of the empty run: koveta %s, floor %s\n' \
   "$(calls_of total "$work/calls-empty-koveta-strace")" "$(calls_of total "$work/calls-empty-floor-strace")"
 printf 'listing of the empty run:%s\n' "$(od -An -c "$empty_koveta/listing.txt" | tr -s ' ')"
@@ -330,21 +418,35 @@ for entry in "${lists[@]}"; do
     "$(verdict "${pwrites_per_line[$name]} == 18 && ${writes_per_line[$name]} <= 24 &&
         ${reads_per_line[$name]} <= $reads_needed && ${others[$name]} <= 2")"
 done
+for entry in "${lists[@]}"; do
+  name=${entry%%:*}
+  lines=${entry##*:}
+  if [[ $name == long ]]; then
+    echo "  wall time, 32,000-character lines: ${ratio[$name]} times the floor (at most 1.2):" \
+      "$(verdict "${ratio[$name]} <= 1.2")"
+  elif ((lines >= 50000)); then
+    echo "  wall time, $name lines: ${ratio[$name]} times the floor (at most 1.05):" \
+      "$(verdict "${ratio[$name]} <= 1.05")"
+  fi
+done
 largest=""
 for entry in "${lists[@]}"; do
   [[ ${entry%%:*} != long ]] && largest=${entry%%:*}
 done
 if [[ -n $largest ]]; then
-  echo "  wall time, $largest lines: ${ratio[$largest]} times the floor (at most 1.15):" \
-    "$(verdict "${ratio[$largest]} <= 1.15")"
   echo "  peak RSS flat: $largest lines ${rss[$largest-koveta]} KiB against ${rss[$smallest-koveta]} KiB" \
     "at $smallest (within 10 %):" \
     "$(verdict "${rss[$largest-koveta]} <= 1.1 * ${rss[$smallest-koveta]} &&
         ${rss[$largest-koveta]} >= 0.9 * ${rss[$smallest-koveta]}")"
 fi
-if [[ -n ${rss[long-koveta]:-} ]]; then
-  echo "  peak RSS, 32,000-character lines: ${rss[long-koveta]} KiB (below 4096 KiB):" \
-    "$(verdict "${rss[long-koveta]} < 4096")"
+most=0
+for entry in "${lists[@]}"; do
+  if ((${rss[${entry%%:*}-koveta]} > most)); then most=${rss[${entry%%:*}-koveta]}; fi
+done
+echo "  peak RSS below 4 MB on every list: at most $most KiB: $(verdict "$most < 4096")"
+if [[ -n ${instructions[koveta]:-} ]]; then
+  echo "  instructions per line: ${instructions[koveta]} (at most 12,000):" \
+    "$(verdict "${instructions[koveta]} <= 12000")"
 fi
-echo "  start-up: $(awk -v a="$startup_koveta" -v b="$startup_minimal" 'BEGIN { printf "%.3f", a / b }')" \
-  "times the minimal C++ program (at most 1.5): $(verdict "$startup_koveta <= 1.5 * $startup_minimal")"
+echo "  start-up: $startup_ratio times the minimal C program (at most 1.2):" \
+  "$(verdict "$startup_ratio <= 1.2")"
