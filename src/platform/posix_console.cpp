@@ -119,22 +119,33 @@ bool PosixPlatform::isConsole(StandardStream stream) {
   return isatty(stream == StandardStream::input ? inputFd : outputFd) == 1;
 }
 
+// Almost every write takes all its bytes at once; what is left over after a
+// short count, an interruption or a full non-blocking descriptor goes through
+// writeRemainingOutput, out of line, so the common path stays short.
 void PosixPlatform::writeOutput(ConstBytes data) {
+  if (data.empty()) return;
+  const ssize_t written = write(outputFd, data.data(), data.size());
+  if (written >= 0 && static_cast<std::size_t>(written) == data.size()) return;
+  writeRemainingOutput(data, written);
+}
+
+void PosixPlatform::writeRemainingOutput(ConstBytes data, std::ptrdiff_t written) {
   std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t written = write(outputFd, data.data() + done, data.size() - done);
+  while (true) {
     if (written > 0) {
       done += static_cast<std::size_t>(written);
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (done >= data.size()) return;
+    } else if (written == 0) {
+      return;  // nothing taken: the rest is dropped silently
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
       // A non-blocking descriptor inherited from the caller: wait until it
       // takes bytes again.
       pollfd ready{outputFd, POLLOUT, 0};
-      if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      if (poll(&ready, 1, -1) < 0 && errno != EINTR) return;
+    } else if (errno != EINTR) {
+      return;  // a real failure: the rest is dropped silently
     }
-    return;  // a real failure: the rest is dropped silently
+    written = write(outputFd, data.data() + done, data.size() - done);
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "platform/platform.h"
 
 namespace koveta::platform {
@@ -26,6 +28,10 @@ class PosixPlatform final : public Platform {
   void waitForKey() override;
 
   std::optional<std::string> environmentVariable(std::string_view name) override;
+
+ private:
+  // The rest of a write that did not take all its bytes at once.
+  [[gnu::noinline]] void writeRemainingOutput(ConstBytes data, std::ptrdiff_t written);
 };
 
 }  // namespace koveta::platform
