@@ -152,58 +152,39 @@ struct Input {
   }
 };
 
-// A line gathered the way the converter gathers it: in pieces of 255
-// characters appended to a string that is moved out at the line end, so the
-// heap grows (and asks the system for memory) the same way for long lines.
-class LineBuilder {
- public:
-  void add(int c) {
-    if (c == 0) return;
-    piece_[count_++] = static_cast<char>(c);
-    if (count_ == sizeof piece_) flush();
-  }
-  std::string take() {
-    flush();
-    return std::move(line_);
-  }
-
- private:
-  void flush() {
-    line_.append(piece_, count_);
-    count_ = 0;
-  }
-  std::string line_;
-  char piece_[255];
-  std::size_t count_ = 0;
-};
-
-std::string readLine(Input& in) {
-  LineBuilder line;
+// A line gathered the way the converter gathers it: into the spare of two
+// strings, which is then swapped with the current line, so both keep their
+// storage from line to line and the heap grows (and asks the system for
+// memory) the same way for long lines.
+void readLine(Input& in, std::string& line) {
+  line.clear();
+  const auto add = [&](int c) {
+    if (c != 0) line.push_back(static_cast<char>(c));
+  };
   int b = in.next();
   while (b >= 0) {
     if (b == '\r') {
       const int after = in.next();
       if (after >= 0 && after != '\n') in.putBack();
-      return line.take();
+      return;
     }
     if (b == '\n') {
-      line.add(b);
+      add(b);
       b = in.next();
       while (b == '\n') {
-        line.add(b);
+        add(b);
         b = in.next();
       }
-      if (b < 0) return line.take();
+      if (b < 0) return;
       if (b == '\r') {
-        line.add(b);
+        add(b);
         b = in.next();
         continue;
       }
     }
-    line.add(b);
+    add(b);
     b = in.next();
   }
-  return line.take();
 }
 
 // The field in hundredths of a kHz.
@@ -314,9 +295,11 @@ int main() {
 
   put(2);
   std::uint32_t offset = 0;
-  std::string line;  // the line last read, kept until the next one is taken
+  std::string line;   // the line last read, kept until the next one is taken
+  std::string spare;  // the next line is read into this one
   while (!in.atEnd()) {
-    line = readLine(in);
+    readLine(in, spare);
+    line.swap(spare);
     emitRecord(images[receiveImage], offset, fieldHundredths(line, 0) - 2160000);
     emitRecord(images[transmitImage], offset, fieldHundredths(line, 10));
     offset += 8;

@@ -4,8 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <utility>
 
 #include "channel_list/detail/byte_source.h"
 #include "files/file_open.h"
@@ -49,47 +47,15 @@ files::OpenFile& inputEntry(files::FileTable& table, Integer fileNumber, CallSit
   return *file;
 }
 
-// A line gathered in pieces of 255 characters, joined as they fill. The line
-// may not reach 32767 characters: the character that would make it that long
-// is error 5, so a line without end never holds more than that in memory.
-class LineBuilder {
- public:
-  explicit LineBuilder(CallSite site) : site_(site) {}
-
-  void append(const std::uint8_t* bytes, std::size_t count) {
-    if (line_.size() + count_ + count >= maxTextLength) {
-      raiseRunError(error::illegalFunctionCall, site_);
-    }
-    while (count > 0) {
-      const std::size_t taken = std::min(count, piece_.size() - count_);
-      std::memcpy(piece_.data() + count_, bytes, taken);
-      count_ += taken;
-      bytes += taken;
-      count -= taken;
-      if (count_ == piece_.size()) {
-        flush();
-      }
-    }
+// Adds count bytes to the line. The line may not reach 32767 characters:
+// the bytes that would make it that long are error 5, so a line without end
+// never holds more than that in memory.
+void appendToLine(Text& line, const std::uint8_t* bytes, std::size_t count, CallSite site) {
+  if (line.size() + count >= maxTextLength) {
+    raiseRunError(error::illegalFunctionCall, site);
   }
-
-  void append(std::uint8_t byte) { append(&byte, 1); }
-
-  Text take() {
-    flush();
-    return std::move(line_);
-  }
-
- private:
-  void flush() {
-    line_.append(piece_.data(), count_);
-    count_ = 0;
-  }
-
-  CallSite site_;
-  Text line_;
-  std::array<char, 255> piece_{};
-  std::size_t count_ = 0;
-};
+  line.append(reinterpret_cast<const char*>(bytes), count);
+}
 
 // Where the line reader stands.
 enum class Place : std::uint8_t {
@@ -122,11 +88,11 @@ Integer atEndOfData(files::FileTable& table, Integer fileNumber, CallSite site) 
 // next line; runs of ordinary characters are taken in one step. A byte left
 // in place behind the line-ending CR is the one-byte put-back: it is still
 // in the buffer and begins the next line.
-Text readChannelLine(files::FileTable& table, Integer fileNumber, CallSite site) {
+void readChannelLineInto(files::FileTable& table, Integer fileNumber, CallSite site, Text& line) {
   files::OpenFile& file = inputEntry(table, fileNumber, site);
   files::InputChannel& channel = *file.input;
   platform::Platform& platform = table.platform();
-  LineBuilder line(site);
+  line.clear();
   Place place = Place::lineStart;
   while (fillBuffer(platform, file, site)) {
     const std::uint8_t* const at = channel.inputBuffer.data() + channel.readIndex;
@@ -139,22 +105,22 @@ Text readChannelLine(files::FileTable& table, Integer fileNumber, CallSite site)
       if (kind == ByteKind::lineFeed) {
         ++channel.readIndex;
       }
-      return line.take();
+      return;
     }
     if (kind == ByteKind::ordinary) {
       const std::uint8_t* const end = channel.inputBuffer.data() + channel.fillCount;
       const std::uint8_t* const runEnd = ordinaryRunEnd(at, end);
-      line.append(at, static_cast<std::size_t>(runEnd - at));
+      appendToLine(line, at, static_cast<std::size_t>(runEnd - at), site);
       channel.readIndex += static_cast<std::size_t>(runEnd - at);
       place = Place::inLine;
       continue;
     }
     ++channel.readIndex;
     if (kind == ByteKind::lineFeed) {
-      line.append(*at);
+      appendToLine(line, at, 1, site);
       place = Place::afterLineFeed;
     } else if (kind == ByteKind::carriageReturn && place == Place::afterLineFeed) {
-      line.append(*at);
+      appendToLine(line, at, 1, site);
       place = Place::inLine;
     } else if (kind == ByteKind::carriageReturn) {
       place = Place::afterCarriageReturn;
@@ -165,7 +131,12 @@ Text readChannelLine(files::FileTable& table, Integer fileNumber, CallSite site)
   if (place == Place::lineStart) {
     raiseRunError(error::inputPastEndOfFile, site);
   }
-  return line.take();
+}
+
+Text readChannelLine(files::FileTable& table, Integer fileNumber, CallSite site) {
+  Text line;
+  readChannelLineInto(table, fileNumber, site, line);
+  return line;
 }
 
 Text takeField(const Text& text, Integer start, Integer length, CallSite site) {

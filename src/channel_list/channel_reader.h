@@ -14,6 +14,9 @@ Integer atEndOfData(files::FileTable& table, Integer fileNumber, CallSite site);
 
 // The next line without its line end.
 Text readChannelLine(files::FileTable& table, Integer fileNumber, CallSite site);
+// The same into line, whose earlier text goes and whose storage is reused;
+// after an error stop it holds what was read of the line.
+void readChannelLineInto(files::FileTable& table, Integer fileNumber, CallSite site, Text& line);
 
 // The characters from start to start + length − 1 that exist, counted from 1.
 Text takeField(const Text& text, Integer start, Integer length, CallSite site);

@@ -42,7 +42,11 @@ void ConversionRun::convertChannelList() {
   writer_.printText(state_.channelLine, ItemSeparator::endOfLine);
 
   while (channel_list::atEndOfData(table_, channelListNumber, site::endOfDataTest) == 0) {
-    state_.channelLine = channel_list::readChannelLine(table_, channelListNumber, site::readLine);
+    // The line is read into the spare buffer and then swapped in, so the
+    // two buffers are reused from line to line and a stop in the middle of a
+    // line leaves the previous line in place.
+    channel_list::readChannelLineInto(table_, channelListNumber, site::readLine, spareLine_);
+    state_.channelLine.swap(spareLine_);
     state_.rxFrequency =
         scanField(1, site::takeReceiveField, site::scanReceiveField, site::storeReceiveFrequency);
     state_.txFrequency = scanField(11, site::takeTransmitField, site::scanTransmitField,

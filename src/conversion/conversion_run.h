@@ -58,6 +58,7 @@ class ConversionRun {
   files::FileTable& table_;
   listing::ConsoleWriter& writer_;
   RunState state_;
+  Text spareLine_;  // the buffer the next line is read into
 };
 
 inline void runConversion(files::FileTable& table, listing::ConsoleWriter& writer) {
