@@ -56,18 +56,22 @@ void ConsoleWriter::printItem(std::string_view item, ItemSeparator separator) {
 }
 
 // Items of the listing are short and are put together on the stack; a
-// longer text gets a buffer on the heap.
+// longer text gets a buffer on the heap, out of line.
 void ConsoleWriter::printArranged(std::string_view item, ItemSeparator separator) {
   constexpr std::size_t shortItem = 64;
-  std::array<char, shortItem + surroundings> local;
-  std::unique_ptr<char[]> heap;
-  char* buffer = local.data();
   if (item.size() > shortItem) {
-    heap = std::make_unique<char[]>(item.size() + surroundings);
-    buffer = heap.get();
+    printLongArranged(item, separator);
+    return;
   }
-  const std::size_t size = composeItem(item, separator, buffer);
-  if (size != 0) write(std::string_view(buffer, size));
+  std::array<char, shortItem + surroundings> buffer;
+  const std::size_t size = composeItem(item, separator, buffer.data());
+  if (size != 0) write(std::string_view(buffer.data(), size));
+}
+
+void ConsoleWriter::printLongArranged(std::string_view item, ItemSeparator separator) {
+  const auto buffer = std::make_unique<char[]>(item.size() + surroundings);
+  const std::size_t size = composeItem(item, separator, buffer.get());
+  if (size != 0) write(std::string_view(buffer.get(), size));
 }
 
 void ConsoleWriter::write(std::string_view bytes) {

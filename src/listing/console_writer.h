@@ -31,6 +31,7 @@ class ConsoleWriter {
   void printItem(std::string_view item, ItemSeparator separator);
   // Kept out of line, so the number items' common path stays short.
   [[gnu::noinline]] void printArranged(std::string_view item, ItemSeparator separator);
+  [[gnu::noinline]] void printLongArranged(std::string_view item, ItemSeparator separator);
   std::size_t composeItem(std::string_view item, ItemSeparator separator, char* buffer);
   void write(std::string_view bytes);
 
