@@ -135,15 +135,13 @@ void PosixPlatform::writeRemainingOutput(ConstBytes data, std::ptrdiff_t written
     if (written > 0) {
       done += static_cast<std::size_t>(written);
       if (done >= data.size()) return;
-    } else if (written == 0) {
-      return;  // nothing taken: the rest is dropped silently
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // A non-blocking descriptor inherited from the caller: wait until it
       // takes bytes again.
       pollfd ready{outputFd, POLLOUT, 0};
       if (poll(&ready, 1, -1) < 0 && errno != EINTR) return;
-    } else if (errno != EINTR) {
-      return;  // a real failure: the rest is dropped silently
+    } else if (written == 0 || errno != EINTR) {
+      return;  // nothing taken, or a real failure: the rest is dropped silently
     }
     written = write(outputFd, data.data() + done, data.size() - done);
   }
