@@ -14,15 +14,8 @@ golden_cases=$(cd "$(dirname "$0")/../golden/cases" && pwd)
 shift 2
 emulator=("$@")
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=../support/test_script.sh
+source "$(dirname "$0")/../support/test_script.sh"
 
 under_wine() { [[ "${emulator[*]:-}" == *wine* ]]; }
 under_wasi() { [[ "${emulator[*]:-}" == *wasi-run* ]]; }

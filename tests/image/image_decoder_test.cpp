@@ -10,21 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "example_records.h"
+
 namespace koveta::image {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// Records of the worked examples, as the converter leaves them.
-const Bytes receive145500{0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00};
-const Bytes receive438000{0x00, 0x02, 0x08, 0x00, 0x02, 0x0C, 0x03, 0x00};
-const Bytes blankReceive{0x00, 0x00, 0xF5, 0xFF, 0x00, 0x0C, 0x03, 0x00};
-const Bytes trailer{0x00, 0xFF, 0xFF};
+using namespace examples;
 
 // The spans follow each other from byte 0 to the end without gap or overlap.
 void expectEveryByteAccountedFor(const ImageDecode& image) {

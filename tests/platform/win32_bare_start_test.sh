@@ -17,15 +17,8 @@ golden=$4
 shift 4
 emulator=("$@")
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL ($case_name): $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=../support/test_script.sh
+source "$(dirname "$0")/../support/test_script.sh"
 
 for list_case in band_list missing_list; do
   rm -f KOVETARX.BIN KOVETATX.BIN koveta.chn

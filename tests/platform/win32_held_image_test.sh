@@ -16,7 +16,8 @@ holder=$3
 shift 3
 emulator=("$@")
 
-work=$(mktemp -d)
+# shellcheck source=../support/test_script.sh
+source "$(dirname "$0")/../support/test_script.sh"
 holder_pid=
 cleanup() {
   touch "$work/stop"
@@ -24,13 +25,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL ($case_name): $*"
-  failures=$((failures + 1))
-}
 
 printf '  145500  145500\r\n' >koveta.chn
 printf 'held' >KOVETARX.BIN

@@ -18,15 +18,8 @@ check=$(abs "$5")
 shift 5
 emulator=("$@")
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=../support/test_script.sh
+source "$(dirname "$0")/../support/test_script.sh"
 skip() {
   echo "SKIP: $*"
   exit 77
