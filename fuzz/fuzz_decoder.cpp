@@ -11,17 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "check/channel_list_writer.h"
+#include "check/memory_conversion.h"
 #include "conversion/counts.h"
+#include "decode/decode_report.h"
+#include "decode/image_decoder.h"
 #include "fuzz_check.h"
-#include "image/channel_list_writer.h"
-#include "image/decode_report.h"
-#include "image/image_decoder.h"
-#include "image/memory_conversion.h"
 
 namespace {
 
 using koveta::fuzz::require;
-using namespace koveta::image;
+using namespace koveta::decode;
+using namespace koveta::check;
 
 // Channel lists are converted only for images up to this many records, so
 // that one input stays fast.

@@ -7,15 +7,16 @@
 #include <span>
 #include <string>
 
+#include "check/list_check.h"
+#include "check/memory_conversion.h"
+#include "decode/image_decoder.h"
 #include "fuzz_check.h"
-#include "image/image_decoder.h"
-#include "image/list_check.h"
-#include "image/memory_conversion.h"
 
 namespace {
 
 using koveta::fuzz::require;
-using namespace koveta::image;
+using namespace koveta::decode;
+using namespace koveta::check;
 
 void checkPlaces(const ListCheck& check) {
   for (std::size_t i = 0; i < check.findings.size(); ++i) {

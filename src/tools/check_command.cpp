@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
+#include "check/image_compare.h"
+#include "check/list_check.h"
+#include "check/memory_conversion.h"
 #include "conversion/conversion_run.h"
-#include "image/image_compare.h"
-#include "image/list_check.h"
-#include "image/memory_conversion.h"
 #include "tools/tool_files.h"
 
 namespace koveta::tools {
@@ -29,12 +29,12 @@ class Check {
     const std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(platform_, *list, error);
     if (!bytes) return fail(list->shown + ": " + error);
 
-    image::ListCheck check = image::checkList(*bytes, list->shown);
+    check::ListCheck check = check::checkList(*bytes, list->shown);
     findings_ = std::move(check.findings);
-    const image::ConvertedList converted = image::convertInMemory(*bytes);
+    const check::ConvertedList converted = check::convertInMemory(*bytes);
     const std::array<Side, 2> sides{
-        Side{image::Side::receive, conversion::receiveImageName, converted.receiveImage},
-        Side{image::Side::transmit, conversion::transmitImageName, converted.transmitImage}};
+        Side{check::Side::receive, conversion::receiveImageName, converted.receiveImage},
+        Side{check::Side::transmit, conversion::transmitImageName, converted.transmitImage}};
     for (const Side& side : sides) {
       if (!checkImage(*list, side, check.lines)) return exitTrouble;
     }
@@ -44,7 +44,7 @@ class Check {
 
  private:
   struct Side {
-    image::Side side;
+    check::Side side;
     const char* fixedName;
     const std::vector<std::uint8_t>& converted;
   };
@@ -68,13 +68,13 @@ class Check {
       fail((file ? file->shown : std::string(side.fixedName)) + ": " + error);
       return false;
     }
-    if (auto longer = image::longerThanRun(file->shown, existing->size(), side.converted.size())) {
+    if (auto longer = check::longerThanRun(file->shown, existing->size(), side.converted.size())) {
       findings_.push_back(std::move(*longer));
     }
     if (!options_.images) return true;
-    const image::ImageComparison comparison =
-        image::compareImage({file->shown, side.side, *existing, side.converted}, list.shown, lines);
-    using Result = image::ImageComparison::Result;
+    const check::ImageComparison comparison =
+        check::compareImage({file->shown, side.side, *existing, side.converted}, list.shown, lines);
+    using Result = check::ImageComparison::Result;
     switch (comparison.result) {
       case Result::identical:
         notes_.push_back(file->shown + ": identical to what the list converts to\n");
@@ -91,14 +91,14 @@ class Check {
   }
 
   void report() {
-    image::sortFindings(findings_);
+    check::sortFindings(findings_);
     const std::size_t count = findings_.size();
     if (options_.quiet) {
       streams_.out(std::to_string(count) + "\n");
       return;
     }
     std::string text;
-    for (const image::Finding& finding : findings_) text += image::findingText(finding);
+    for (const check::Finding& finding : findings_) text += check::findingText(finding);
     for (const std::string& note : notes_) text += note;
     text += count == 0 ? std::string("no warnings\n")
                        : std::to_string(count) + (count == 1 ? " warning\n" : " warnings\n");
@@ -108,7 +108,7 @@ class Check {
   platform::Platform& platform_;
   ToolStreams& streams_;
   const CheckOptions& options_;
-  std::vector<image::Finding> findings_;
+  std::vector<check::Finding> findings_;
   std::vector<std::string> notes_;
 };
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "check/channel_list_writer.h"
 #include "conversion/conversion_run.h"
-#include "image/channel_list_writer.h"
-#include "image/decode_report.h"
+#include "decode/decode_report.h"
 #include "tools/tool_files.h"
 
 namespace koveta::tools {
@@ -25,7 +25,7 @@ class Decode {
 
   int run() {
     if (const std::optional<Trouble> trouble = readImages()) return fail(trouble->message);
-    if (!image::recordCountsAgree(images_)) {
+    if (!decode::recordCountsAgree(images_)) {
       return fail("the images hold different numbers of records: " + images_.receive->name + " " +
                   std::to_string(images_.receive->image.records.size()) + ", " +
                   images_.transmit->name + " " +
@@ -34,16 +34,16 @@ class Decode {
     }
     switch (options_.format) {
       case DecodeFormat::table:
-        streams_.out(image::tableReport(images_));
+        streams_.out(decode::tableReport(images_));
         break;
       case DecodeFormat::json:
-        streams_.out(image::jsonReport(images_));
+        streams_.out(decode::jsonReport(images_));
         break;
       case DecodeFormat::channelList:
         if (const std::optional<int> status = writeChannelList()) return *status;
         break;
     }
-    return image::hasFindings(images_) ? exitFindings : exitClean;
+    return decode::hasFindings(images_) ? exitFindings : exitClean;
   }
 
  private:
@@ -60,13 +60,13 @@ class Decode {
     if (!images_.receive || !images_.transmit) {
       return fail("--chn needs both images: a channel line holds both frequencies");
     }
-    const image::ChannelListText list =
-        image::channelListOf(images_.receive->image, images_.transmit->image);
+    const check::ChannelListText list =
+        check::channelListOf(images_.receive->image, images_.transmit->image);
     if (list.problem) return fail(*list.problem);
-    for (const image::DecodedSide* side : {&*images_.receive, &*images_.transmit}) {
+    for (const decode::DecodedSide* side : {&*images_.receive, &*images_.transmit}) {
       if (!side->image.clean()) {
         streams_.err(std::string(toolName) + ": note: " + side->name + ": " +
-                     image::endingText(side->image) + "; the list converts to the records only\n");
+                     decode::endingText(side->image) + "; the list converts to the records only\n");
       }
     }
     if (!options_.output) {
@@ -82,7 +82,7 @@ class Decode {
 
   std::optional<Trouble> readImages() {
     struct Request {
-      std::optional<image::DecodedSide>& side;
+      std::optional<decode::DecodedSide>& side;
       std::optional<std::string> path;
     };
     const bool oneSide = options_.receiveOnly || options_.transmitOnly;
@@ -102,7 +102,7 @@ class Decode {
   }
 
   std::optional<Trouble> readSide(const std::optional<std::string>& path,
-                                  const std::string& fixedName, image::DecodedSide& side) {
+                                  const std::string& fixedName, decode::DecodedSide& side) {
     std::string error;
     std::optional<FileChoice> file =
         path ? givenFile(*path) : converterFile(platform_, fixedName, error);
@@ -111,14 +111,14 @@ class Decode {
     const std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(platform_, *file, error);
     if (!bytes) return Trouble{file->shown + ": " + error};
     if (bytes->empty()) return Trouble{file->shown + ": the image is empty"};
-    side.image = image::decodeImage(*bytes);
+    side.image = decode::decodeImage(*bytes);
     return std::nullopt;
   }
 
   platform::Platform& platform_;
   ToolStreams& streams_;
   const DecodeOptions& options_;
-  image::DecodedImages images_;
+  decode::DecodedImages images_;
 };
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include "base/ascii.h"
 #include "conversion/conversion_run.h"
 #include "failure/message_table.h"
+#include "failure/run_error_capture.h"
 #include "files/file_name.h"
 #include "files/file_table.h"
-#include "image/run_error_capture.h"
 
 namespace koveta::tools {
 
@@ -35,7 +35,7 @@ FileChoice givenFile(const std::string& path) { return {path, path}; }
 std::optional<FileChoice> converterFile(platform::Platform& platform, const std::string& fixedName,
                                         std::string& error) {
   std::string fullName;
-  if (const auto stop = image::captureRunError(
+  if (const auto stop = failure::captureRunError(
           [&] { fullName = files::resolveFileName(platform, fixedName, nameSite); })) {
     error = std::string(failure::runErrorMessage(stop->number()));
     return std::nullopt;

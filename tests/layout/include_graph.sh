@@ -48,7 +48,7 @@ for dir in "$root"/src/*/; do
 done
 
 while IFS=: read -r file _; do
-  [[ $file == "$root/src/platform/memory_platform.cpp" || $file == "$root"/src/image/* ]] ||
+  [[ $file == "$root/src/platform/memory_platform.cpp" || $file == "$root"/src/check/* ]] ||
     problem "${file#"$root"/} includes the in-memory platform, which the product must not use"
 done < <(grep -rnE '#[[:space:]]*include[[:space:]]*"platform/memory_platform\.h"' "$root/src" || true)
 

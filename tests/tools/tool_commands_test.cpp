@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "image/memory_conversion.h"
+#include "check/memory_conversion.h"
 #include "platform/memory_platform.h"
 #include "tools/check_command.h"
 #include "tools/decode_command.h"
@@ -36,7 +36,7 @@ class ToolCommand : public ::testing::Test {
 
   // The images the list converts to, stored as the converter stores them.
   void convertList(const std::string& list) {
-    const image::ConvertedList converted = image::convertInMemory(bytesOf(list));
+    const check::ConvertedList converted = check::convertInMemory(bytesOf(list));
     memory.addFile(listName, list);
     memory.addFile(rxName, converted.receiveImage);
     memory.addFile(txName, converted.transmitImage);
@@ -60,7 +60,7 @@ TEST_F(ToolCommand, DecodeReadsTheConvertersImages) {
 }
 
 TEST_F(ToolCommand, DecodeFindsImagesWhateverTheirCase) {
-  const image::ConvertedList converted = image::convertInMemory(bytesOf(twoLines));
+  const check::ConvertedList converted = check::convertInMemory(bytesOf(twoLines));
   memory.addFile("/radio/kovetarx.bin", converted.receiveImage);
   memory.addFile("/radio/KovetaTx.Bin", converted.transmitImage);
   EXPECT_EQ(decode({}), exitClean) << streams.errors;
@@ -83,7 +83,7 @@ TEST_F(ToolCommand, DecodeStopsOnAnEmptyImage) {
 
 TEST_F(ToolCommand, DecodeRefusesImagesOfDifferentRecordCounts) {
   convertList(twoLines);
-  const image::ConvertedList one = image::convertInMemory(bytesOf("  145500  145500\r\n"));
+  const check::ConvertedList one = check::convertInMemory(bytesOf("  145500  145500\r\n"));
   memory.addFile(txName, one.transmitImage);
   EXPECT_EQ(decode({}), exitTrouble);
   EXPECT_EQ(streams.errors,
@@ -98,8 +98,8 @@ TEST_F(ToolCommand, DecodeRefusesImagesOfDifferentRecordCounts) {
 
 TEST_F(ToolCommand, DecodeGivesOneForAnOlderTail) {
   convertList(twoLines);
-  memory.addFile(rxName, image::convertInMemory(bytesOf(twoLines + twoLines)).receiveImage);
-  const image::ConvertedList ours = image::convertInMemory(bytesOf(twoLines));
+  memory.addFile(rxName, check::convertInMemory(bytesOf(twoLines + twoLines)).receiveImage);
+  const check::ConvertedList ours = check::convertInMemory(bytesOf(twoLines));
   std::vector<std::uint8_t> written = memory.fileBytes(rxName);
   std::copy(ours.receiveImage.begin(), ours.receiveImage.end(), written.begin());
   memory.addFile(rxName, written);
@@ -235,7 +235,7 @@ TEST_F(ToolCommand, CheckNeedsTheImagesToCompareThem) {
 TEST_F(ToolCommand, CheckLooksForTheImagesBesideAGivenList) {
   memory.addFile("/radio/old/list.chn", twoLines);
   memory.addFile("/radio/old/KOVETARX.BIN",
-                 image::convertInMemory(bytesOf(twoLines + twoLines)).receiveImage);
+                 check::convertInMemory(bytesOf(twoLines + twoLines)).receiveImage);
   CheckOptions options;
   options.list = "/radio/old/list.chn";
   EXPECT_EQ(check(options), exitFindings);

@@ -1,0 +1,348 @@
+#include "check/list_check.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "base/call_sites.h"
+#include "channel_list/channel_reader.h"
+#include "channel_list/number_scanner.h"
+#include "check/byte_walk.h"
+#include "check/field_conversion.h"
+#include "conversion/conversion_run.h"
+#include "decode/frequency_text.h"
+#include "decode/record_decoder.h"
+#include "failure/message_table.h"
+#include "failure/run_error_capture.h"
+#include "files/file_name.h"
+#include "files/file_table.h"
+#include "listing/number_text.h"
+#include "numeric/extended.h"
+#include "platform/memory_platform.h"
+
+namespace koveta::check {
+
+using decode::DecodedRecord;
+using decode::decodeRecord;
+using decode::fineStep;
+using decode::HalfKilohertz;
+using decode::kilohertzText;
+using decode::receiveFrequency;
+using decode::RecordCounts;
+using decode::transmitFrequency;
+using failure::captureRunError;
+
+namespace {
+
+using numeric::Extended;
+
+constexpr std::uint8_t carriageReturn = 13;
+constexpr std::uint8_t endOfDataMark = 26;  // Ctrl-Z
+constexpr std::size_t lastFieldColumn = 18;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// What a decimal number ignores between its parts.
+bool isIgnored(char c) { return isBlank(c) || c == '\n' || c == '\r'; }
+
+bool allBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), isBlank); }
+
+// The text in double quotes, control and non-ASCII bytes as \xNN.
+std::string quoted(std::string_view text) {
+  constexpr std::string_view digits = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code >= 0x7F) {
+      out += "\\x";
+      out += digits[code >> 4];
+      out += digits[code & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string plural(std::size_t count, std::string_view word) {
+  return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
+}
+
+// A Single as the listing prints it, without the sign position's blank.
+std::string singleText(Single value) {
+  std::string text = listing::formatSingle(value);
+  return text.front() == ' ' ? text.substr(1) : text;
+}
+
+std::string fieldName(Side side) { return std::string("the ") + sideName(side) + " field"; }
+
+// What the converter's step behind a call site does, for an error report.
+std::string stepOf(CallSite site, std::uint8_t number) {
+  namespace s = site;
+  if (site == s::scanReceiveField || site == s::scanTransmitField) {
+    return number == error::typeMismatch ? "a % or & suffix behind a number outside its range"
+                                         : "the number is beyond the range of a Double";
+  }
+  if (site == s::storeReceiveFrequency || site == s::storeTransmitFrequency) {
+    return "the number is too large for a Single";
+  }
+  return "the counts are too large";
+}
+
+class Checker {
+ public:
+  Checker(std::span<const std::uint8_t> bytes, const std::string& listName)
+      : bytes_(bytes), listName_(listName), walk_(bytes) {
+    const auto end = std::find(bytes.begin(), bytes.end(), endOfDataMark);
+    noCarriageReturn_ = std::find(bytes.begin(), end, carriageReturn) == end;
+    endMark_ = static_cast<std::size_t>(end - bytes.begin());
+  }
+
+  ListCheck run() {
+    platform::MemoryPlatform memory;
+    files::FileTable table(memory);
+    const std::optional<RunError> opened = captureRunError([&] {
+      memory.addFile(files::resolveFileName(memory, conversion::channelListName, {}),
+                     std::vector<std::uint8_t>(bytes_.begin(), bytes_.end()));
+      channel_list::openChannelList(table, conversion::channelListName,
+                                    conversion::channelListNumber, site::openChannelList);
+    });
+    if (!opened) readLines(table);
+    checkEndOfData();
+    sortFindings(result_.findings);
+    return std::move(result_);
+  }
+
+ private:
+  void add(std::size_t line, std::size_t column, std::string message) {
+    result_.findings.push_back({listName_, line, column, std::move(message)});
+  }
+
+  void readLines(files::FileTable& table) {
+    for (;;) {
+      bool atEnd = false;
+      Text line;
+      const std::optional<RunError> stop = captureRunError([&] {
+        atEnd = channel_list::atEndOfData(table, conversion::channelListNumber,
+                                          site::endOfDataTest) != 0;
+        if (!atEnd) {
+          line =
+              channel_list::readChannelLine(table, conversion::channelListNumber, site::readLine);
+        }
+      });
+      if (stop) {
+        reportReadStop(*stop);
+        return;
+      }
+      if (atEnd) return;
+      ++result_.lines;
+      checkDroppedBytes(walk_.line(line));
+      checkLine(line);
+    }
+  }
+
+  void reportReadStop(const RunError& stop) {
+    std::string message = "error " + std::to_string(stop.number()) + " " +
+                          quoted(failure::runErrorMessage(stop.number()));
+    if (stop.number() == error::illegalFunctionCall) {
+      message += ": the line reaches 32767 characters";
+    }
+    add(result_.lines + 1, 1, message + "; the conversion stops here");
+  }
+
+  void checkDroppedBytes(const std::vector<ByteWalk::Dropped>& dropped) {
+    if (dropped.empty()) return;
+    add(result_.lines, dropped.front().column,
+        plural(dropped.size(), "NUL byte") + " in this line (the first at file offset " +
+            std::to_string(dropped.front().offset) +
+            ") are dropped and take no column; a file saved as UTF-16 has them, save it as plain "
+            "text");
+  }
+
+  void checkEndOfData() {
+    if (endMark_ + 1 >= bytes_.size()) return;
+    const std::size_t unread = bytes_.size() - endMark_ - 1;
+    add(walk_.lineAfter(result_.lines), walk_.columnAfter(result_.lines),
+        "a Ctrl-Z ends the data here: the " + plural(unread, "byte") + " after it are never read");
+  }
+
+  void checkLine(const Text& line) {
+    const std::size_t number = result_.lines;
+    checkLineFeeds(number, line);
+    if (allBlank(std::string_view(line).substr(0, std::min(line.size(), lastFieldColumn)))) {
+      const FieldConversion blank = convertField("", Side::receive);
+      add(number, 1,
+          std::string(line.empty() ? "an empty" : "a blank") +
+              " line is a channel at 0 kHz on both sides, with negative receive counts (coarse " +
+              (blank.counts ? singleText(blank.counts->coarse) : "?") + ")");
+      return;
+    }
+    std::array<FieldConversion, 2> fields{checkField(number, line, Side::receive),
+                                          checkField(number, line, Side::transmit)};
+    checkColumns(number, line, fields);
+  }
+
+  void checkLineFeeds(std::size_t number, const Text& line) {
+    const std::size_t first = line.find('\n');
+    if (first == Text::npos) return;
+    const auto count = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\n'));
+    add(number, first + 1,
+        noCarriageReturn_
+            ? "the file has LF line ends, so it reads as one line; convert it with unix2dos"
+            : "a LF without CR does not end a line: " + plural(count, "line feed") +
+                  " in this line, and the text after them is part of it");
+  }
+
+  FieldConversion checkField(std::size_t number, const Text& line, Side side) {
+    const std::size_t start = fieldStart(side);
+    const Text field = channel_list::takeField(line, static_cast<Integer>(start),
+                                               static_cast<Integer>(fieldWidth), {});
+    FieldConversion converted = convertField(field, side);
+    if (allBlank(field)) {
+      add(number, start,
+          fieldName(side) + " (columns " + std::to_string(start) + " to " +
+              std::to_string(start + fieldWidth - 1) + ") is empty: it reads as 0 kHz");
+      return converted;
+    }
+    const channel_list::NumberSyntax syntax = channel_list::parseNumber(field);
+    const bool noNumber = syntax.digits.empty();
+    if (noNumber) {
+      const std::size_t first = field.find_first_not_of(" \t");
+      const std::size_t last = field.find_last_not_of(" \t");
+      add(number, start + first,
+          quoted(field.substr(first, last + 1 - first)) + " is no number: " + fieldName(side) +
+              " reads as 0");
+    } else {
+      checkNumberEnd(number, start, field, syntax, converted);
+    }
+    if (converted.stop) {
+      const RunError& stop = *converted.stop;
+      add(number, start,
+          "error " + std::to_string(stop.number()) + " " +
+              quoted(failure::runErrorMessage(stop.number())) + " in " + fieldName(side) + " (" +
+              stepOf(stop.site(), stop.number()) + "): the conversion stops here");
+    } else if (!noNumber) {
+      checkCounts(number, start, side, converted);
+    }
+    return converted;
+  }
+
+  // Characters behind the number that the scan does not take.
+  void checkNumberEnd(std::size_t number, std::size_t start, const Text& field,
+                      const channel_list::NumberSyntax& syntax, const FieldConversion& converted) {
+    std::size_t end = syntax.stop;
+    if (syntax.suffix && std::string_view("!#%&").find(*syntax.suffix) != std::string_view::npos) {
+      ++end;
+    }
+    std::size_t rest = end;
+    while (rest < field.size() && isIgnored(field[rest])) ++rest;
+    if (rest >= field.size()) return;
+    std::size_t last = end;
+    while (last > 0 && isIgnored(field[last - 1])) --last;
+    std::string message = "the number ends at column " + std::to_string(start + last - 1) +
+                          " and " + quoted(field.substr(rest)) + " is ignored";
+    if (converted.frequency) {
+      message += ": the field reads as " + singleText(*converted.frequency);
+    }
+    add(number, start + rest, message);
+  }
+
+  void checkCounts(std::size_t number, std::size_t start, Side side,
+                   const FieldConversion& converted) {
+    const conversion::Counts& counts = *converted.counts;
+    const DecodedRecord decoded = decodeRecord(*converted.record, 0);
+    const std::string countsText =
+        "coarse " + singleText(counts.coarse) + ", fine " + std::to_string(counts.fine);
+    const bool fits =
+        decoded.ok() &&
+        Extended::fromSingle(counts.coarse) == Extended::fromInteger(decoded.counts.coarse) &&
+        counts.fine == decoded.counts.fine;
+    const auto frequencyOf = [side](const RecordCounts& c) {
+      return side == Side::receive ? receiveFrequency(c) : transmitFrequency(c);
+    };
+    if (!fits) {
+      std::string message = "the " + std::string(sideName(side)) + " counts (" + countsText +
+                            ") do not fit the record's bytes: ";
+      message += decoded.ok()
+                     ? "the image reads back as coarse " + std::to_string(decoded.counts.coarse) +
+                           ", fine " + std::to_string(decoded.counts.fine) + ", that is " +
+                           kilohertzText(frequencyOf(decoded.counts)) + " kHz"
+                     : "its bytes are no counts at all";
+      add(number, start, message);
+      return;
+    }
+    if (decoded.counts.coarse < 0 || decoded.counts.fine < 0) {
+      add(number, start,
+          "the " + std::string(sideName(side)) + " counts are negative (" + countsText + "): " +
+              (side == Side::receive ? "a receive frequency below 21600 kHz"
+                                     : "a transmit frequency below 0 kHz"));
+      return;
+    }
+    checkRaster(number, start, *converted.frequency, frequencyOf(decoded.counts));
+  }
+
+  void checkRaster(std::size_t number, std::size_t start, Single requested, HalfKilohertz tuned) {
+    const Extended two = Extended::fromInteger(2);
+    const Extended off = Extended::fromSingle(requested) * two - Extended::fromInteger(tuned);
+    if (off.isZero()) return;
+    const Extended halfStep = Extended::fromInteger(fineStep) / two;
+    const bool tie = off == halfStep || off == -halfStep;
+    add(number, start,
+        singleText(requested) + " kHz is off the 12.5 kHz raster: the radio tunes to " +
+            kilohertzText(tuned) + " kHz" +
+            (tie ? " (halfway between two steps, the fine count rounds to even)" : ""));
+  }
+
+  void checkColumns(std::size_t number, const Text& line,
+                    const std::array<FieldConversion, 2>& fields) {
+    const auto readsAs = [](const FieldConversion& field, const std::string& subject) {
+      return field.frequency ? "; " + subject + " reads as " + singleText(*field.frequency) : "";
+    };
+    const auto runFrom = [&](std::size_t index, std::size_t limit) {
+      std::size_t end = index;
+      while (end < std::min(line.size(), limit) && !isIgnored(line[end])) ++end;
+      return line.substr(index, end - index);
+    };
+    const auto text = [&](std::size_t index) {
+      return index < line.size() && !isIgnored(line[index]);
+    };
+    // Columns 9 and 10 are indices 8 and 9.
+    if (text(7) && text(8)) {
+      add(number, 9,
+          "the receive field runs on past column 8: " + quoted(runFrom(8, 10)) +
+              " in columns 9 and 10 is never read" + readsAs(fields[0], "the field"));
+    } else {
+      for (std::size_t index = 8; index < 10; ++index) {
+        if (!text(index)) continue;
+        // A number begun in column 10 goes on in the transmit field, cut.
+        const bool numberCut =
+            text(9) && text(10) &&
+            std::string_view("0123456789.+-&").find(line[9]) != std::string_view::npos;
+        const std::string cut = numberCut ? readsAs(fields[1], fieldName(Side::transmit)) : "";
+        add(number, index + 1,
+            "columns 9 and 10 are never read: " + quoted(runFrom(index, 10)) + " is ignored" + cut);
+        break;
+      }
+    }
+    if (text(lastFieldColumn - 1) && text(lastFieldColumn)) {
+      add(number, lastFieldColumn + 1,
+          "the transmit field runs on past column 18: " +
+              quoted(runFrom(lastFieldColumn, line.size())) + " is never read" +
+              readsAs(fields[1], "the field"));
+    }
+  }
+
+  std::span<const std::uint8_t> bytes_;
+  std::string listName_;
+  ByteWalk walk_;
+  bool noCarriageReturn_ = false;
+  std::size_t endMark_ = 0;
+  ListCheck result_;
+};
+
+}  // namespace
+
+ListCheck checkList(std::span<const std::uint8_t> bytes, const std::string& listName) {
+  return Checker(bytes, listName).run();
+}
+
+}  // namespace koveta::check

@@ -1,0 +1,34 @@
+#include "check/memory_conversion.h"
+
+#include "conversion/conversion_run.h"
+#include "failure/run_error_capture.h"
+#include "files/file_name.h"
+#include "files/file_table.h"
+#include "listing/console_writer.h"
+#include "platform/memory_platform.h"
+
+namespace koveta::check {
+
+using failure::captureRunError;
+
+ConvertedList convertInMemory(std::span<const std::uint8_t> channelList) {
+  platform::MemoryPlatform memory;
+  files::FileTable table(memory);
+  listing::ConsoleWriter writer(memory, true);
+  ConvertedList result;
+  std::string receiveName;
+  std::string transmitName;
+  result.stop = captureRunError([&] {
+    receiveName = files::resolveFileName(memory, conversion::receiveImageName, {});
+    transmitName = files::resolveFileName(memory, conversion::transmitImageName, {});
+    memory.addFile(files::resolveFileName(memory, conversion::channelListName, {}),
+                   std::vector<std::uint8_t>(channelList.begin(), channelList.end()));
+    conversion::runConversion(table, writer);
+  });
+  result.receiveImage = memory.fileBytes(receiveName);
+  result.transmitImage = memory.fileBytes(transmitName);
+  result.listing = memory.outputText();
+  return result;
+}
+
+}  // namespace koveta::check

@@ -1,0 +1,222 @@
+#include "decode/decode_report.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decode/decode_sides.h"
+#include "decode/frequency_text.h"
+
+namespace koveta::decode {
+
+namespace {
+
+using detail::channelCount;
+using detail::frequencyOf;
+using detail::hexBytes;
+using detail::lengthsDiffer;
+using detail::plural;
+using detail::recordOf;
+using detail::sidesOf;
+using detail::SideView;
+
+bool isOlder(SpanKind kind) {
+  return kind == SpanKind::olderRecordTail || kind == SpanKind::olderRecord ||
+         kind == SpanKind::olderTrailer;
+}
+
+std::string faultNote(const SideView& view, const DecodedRecord& record) {
+  return std::string(view.shortLabel) + " slot at byte " + std::to_string(record.offset) + " (" +
+         hexBytes(std::span(record.bytes).first(5)) + "): " + faultText(record);
+}
+
+// The notes of one table row.
+std::string rowNote(const std::vector<SideView>& sides, std::size_t channel) {
+  std::string note;
+  bool allZero = sides.size() == 2;
+  for (const SideView& view : sides) {
+    const DecodedRecord* record = recordOf(view, channel);
+    if (record == nullptr) continue;
+    if (!record->ok()) {
+      if (!note.empty()) note += "; ";
+      note += faultNote(view, *record);
+      allZero = false;
+    } else if (frequencyOf(view, *record) != 0) {
+      allZero = false;
+    }
+  }
+  if (allZero) note = "0 kHz on both sides, as a blank line gives";
+  return note;
+}
+
+// --- The table.
+
+std::string rightAligned(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+class Table {
+ public:
+  void addColumn(std::string header) { headers_.push_back(std::move(header)); }
+  void addRow(std::vector<std::string> cells, std::string note) {
+    rows_.push_back({std::move(cells), std::move(note)});
+  }
+
+  std::string text() const {
+    std::vector<std::size_t> widths;
+    for (const std::string& header : headers_) widths.push_back(header.size());
+    for (const Row& row : rows_) {
+      for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        widths[i] = std::max(widths[i], row.cells[i].size());
+      }
+    }
+    const bool notes =
+        std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return !row.note.empty(); });
+    std::string text = line(headers_, widths, notes ? "note" : "");
+    for (const Row& row : rows_) text += line(row.cells, widths, row.note);
+    return text;
+  }
+
+ private:
+  struct Row {
+    std::vector<std::string> cells;
+    std::string note;
+  };
+
+  static std::string line(const std::vector<std::string>& cells,
+                          const std::vector<std::size_t>& widths, const std::string& note) {
+    std::string text;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i != 0) text += "  ";
+      text += rightAligned(cells[i], widths[i]);
+    }
+    if (!note.empty()) text += "  " + note;
+    return text + "\n";
+  }
+
+  std::vector<std::string> headers_;
+  std::vector<Row> rows_;
+};
+
+std::string sideTitle(const SideView& view) { return view.side->name + " (" + view.label + ")"; }
+
+}  // namespace
+
+bool recordCountsAgree(const DecodedImages& images) {
+  return !images.receive || !images.transmit ||
+         images.receive->image.records.size() == images.transmit->image.records.size();
+}
+
+std::string endingText(const ImageDecode& image) {
+  const std::vector<Span>& spans = image.spans;
+  const auto padding = [&](const Span& span) {
+    return plural(span.length, "byte") + " of " + hexBytes(std::span(&span.fill, 1)) +
+           " padding to " + std::to_string(image.length) + " bytes, as a dump of a larger chip has";
+  };
+  const auto other = [](const Span& span) {
+    return "something else: " + plural(span.length, "byte") + " from byte " +
+           std::to_string(span.offset);
+  };
+
+  std::size_t i = image.records.size();
+  if (i == spans.size()) {
+    return "no trailer: the image ends at byte " + std::to_string(image.length) +
+           " after the last record";
+  }
+  if (spans[i].kind == SpanKind::padding) return "no trailer, " + padding(spans[i]);
+  if (spans[i].kind == SpanKind::other) return "no trailer, " + other(spans[i]);
+
+  std::string text = "the trailer 00 FF FF at byte " + std::to_string(spans[i].offset);
+  ++i;
+  if (i == spans.size()) return text + " ends the image";
+  if (spans[i].kind == SpanKind::padding) return text + ", then " + padding(spans[i]);
+  if (spans[i].kind == SpanKind::other) return text + ", then " + other(spans[i]);
+
+  std::size_t olderBytes = 0;
+  std::size_t olderRecords = 0;
+  const Span* olderTrailer = nullptr;
+  for (; i < spans.size() && isOlder(spans[i].kind); ++i) {
+    olderBytes += spans[i].length;
+    if (spans[i].kind == SpanKind::olderTrailer) {
+      olderTrailer = &spans[i];
+    } else {
+      ++olderRecords;
+    }
+  }
+  text += ", then " + plural(olderBytes, "byte") +
+          " left from an older, longer image: the rest of " + plural(olderRecords, "older record");
+  if (olderTrailer != nullptr) {
+    text += " and its trailer at byte " + std::to_string(olderTrailer->offset) +
+            " (that image held " + plural(image.records.size() + olderRecords, "record") + ")";
+  }
+  if (i < spans.size()) {
+    text += ", then " + (spans[i].kind == SpanKind::padding ? padding(spans[i]) : other(spans[i]));
+  }
+  return text;
+}
+
+bool hasFindings(const DecodedImages& images) {
+  for (const SideView& view : sidesOf(images)) {
+    if (!view.side->image.clean()) return true;
+  }
+  return lengthsDiffer(images);
+}
+
+std::string tableReport(const DecodedImages& images) {
+  const std::vector<SideView> sides = sidesOf(images);
+  std::string text;
+  for (const SideView& view : sides) {
+    text += sideTitle(view) + ": " + plural(view.side->image.length, "byte") + ", " +
+            plural(view.side->image.records.size(), "record") + "\n";
+  }
+
+  Table table;
+  table.addColumn("channel");
+  for (const SideView& view : sides) table.addColumn(std::string(view.label) + " MHz");
+  if (sides.size() == 2) table.addColumn("split kHz");
+  for (const SideView& view : sides) {
+    table.addColumn(std::string(view.shortLabel) + " coarse");
+    table.addColumn(std::string(view.shortLabel) + " fine");
+  }
+  const std::size_t channels = channelCount(sides);
+  for (std::size_t channel = 0; channel < channels; ++channel) {
+    std::vector<std::string> cells{std::to_string(channel + 1)};
+    std::vector<std::string> counts;
+    std::vector<HalfKilohertz> frequencies;
+    for (const SideView& view : sides) {
+      const DecodedRecord* record = recordOf(view, channel);
+      if (record == nullptr || !record->ok()) {
+        cells.emplace_back(record == nullptr ? "-" : "?");
+        counts.insert(counts.end(), 2, record == nullptr ? "-" : "?");
+        continue;
+      }
+      frequencies.push_back(frequencyOf(view, *record));
+      cells.push_back(megahertzText(frequencies.back()));
+      counts.push_back(std::to_string(record->counts.coarse));
+      counts.push_back(std::to_string(record->counts.fine));
+    }
+    if (sides.size() == 2) {
+      cells.push_back(frequencies.size() == 2 ? signedKilohertzText(frequencies[1] - frequencies[0])
+                                              : std::string("?"));
+    }
+    cells.insert(cells.end(), counts.begin(), counts.end());
+    table.addRow(std::move(cells), rowNote(sides, channel));
+  }
+  if (channels != 0) text += "\n" + table.text();
+
+  text += "\n";
+  for (const SideView& view : sides) {
+    text += sideTitle(view) + ": " + endingText(view.side->image) + "\n";
+  }
+  if (lengthsDiffer(images)) {
+    text += "note: the images differ in length: " + images.receive->name + " " +
+            plural(images.receive->image.length, "byte") + ", " + images.transmit->name + " " +
+            plural(images.transmit->image.length, "byte") + "\n";
+  }
+  return text;
+}
+
+}  // namespace koveta::decode

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "decode/image_decoder.h"
+
+namespace koveta::decode {
+
+// One image read back, with the name it is reported under.
+struct DecodedSide {
+  std::string name;
+  ImageDecode image;
+};
+
+// The receive image, the transmit image, or both.
+struct DecodedImages {
+  std::optional<DecodedSide> receive;
+  std::optional<DecodedSide> transmit;
+};
+
+// The records of channel line k (from 0) stand at the same offset of both
+// images, so two images of different record counts do not belong together.
+bool recordCountsAgree(const DecodedImages& images);
+
+// What follows the records of an image, as one sentence without its full stop.
+std::string endingText(const ImageDecode& image);
+
+// Whether anything deserves a look: a faulty record, no trailer, older bytes
+// or other bytes behind the records, or two images of different lengths.
+// Padding behind the trailer is no finding.
+bool hasFindings(const DecodedImages& images);
+
+// The table: a line per image with its length and records, one row per
+// channel (number, frequencies with every digit, split, the counts, a note for
+// a faulty record or a blank line), then what followed the records of each
+// image and a note when the lengths differ. Lines end with LF.
+std::string tableReport(const DecodedImages& images);
+
+// The same as one JSON object, for scripts.
+std::string jsonReport(const DecodedImages& images);
+
+}  // namespace koveta::decode

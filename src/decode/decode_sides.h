@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decode/decode_report.h"
+
+// What the table and the JSON form of decoded images share.
+namespace koveta::decode::detail {
+
+std::string plural(std::size_t count, std::string_view word);
+// "08 03 0A", upper-case hexadecimal.
+std::string hexBytes(std::span<const std::uint8_t> bytes);
+
+// One side of the report.
+struct SideView {
+  const char* label;       // "receive", "transmit"
+  const char* shortLabel;  // "rx", "tx"
+  const DecodedSide* side;
+  bool receive;
+};
+
+// The sides present, receive first.
+std::vector<SideView> sidesOf(const DecodedImages& images);
+HalfKilohertz frequencyOf(const SideView& view, const DecodedRecord& record);
+// The most records of any side.
+std::size_t channelCount(const std::vector<SideView>& sides);
+// The side's record of the channel (from 0), or nullptr.
+const DecodedRecord* recordOf(const SideView& view, std::size_t channel);
+bool lengthsDiffer(const DecodedImages& images);
+
+}  // namespace koveta::decode::detail
