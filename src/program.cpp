@@ -11,9 +11,15 @@
 #endif
 
 namespace koveta {
-#if !KOVETA_RUN_ERROR_UNWINDS
 namespace {
 
+// Every step that can stop the run: the conversion and the normal end's close.
+void convertAndClose(files::FileTable& table, listing::ConsoleWriter& writer) {
+  conversion::runConversion(table, writer);
+  failure::normalEnd(table);
+}
+
+#if !KOVETA_RUN_ERROR_UNWINDS
 struct RunInProgress {
   platform::Platform& platform;
   const failure::ConsoleProbe& probe;
@@ -27,9 +33,9 @@ void stopRun(void* context, const RunError& error) {
   const auto& run = *static_cast<const RunInProgress*>(context);
   std::_Exit(failure::endAfterRunError(run.platform, run.probe, run.table, error));
 }
+#endif
 
 }  // namespace
-#endif
 
 int runProgram(platform::Platform& platform) {
   const failure::ConsoleProbe probe = failure::startUp(platform);
@@ -37,17 +43,16 @@ int runProgram(platform::Platform& platform) {
   listing::ConsoleWriter writer(platform, probe.outputRedirected);
 #if KOVETA_RUN_ERROR_UNWINDS
   try {
-    conversion::runConversion(table, writer);
+    convertAndClose(table, writer);
   } catch (const RunError& error) {
     return failure::endAfterRunError(platform, probe, table, error);
   }
-  return failure::normalEnd(platform, probe, table);
 #else
   RunInProgress run{platform, probe, table};
   const RunErrorStopScope stop(stopRun, &run);
-  conversion::runConversion(table, writer);
-  return failure::normalEnd(platform, probe, table);
+  convertAndClose(table, writer);
 #endif
+  return 0;
 }
 
 }  // namespace koveta

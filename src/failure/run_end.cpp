@@ -68,21 +68,6 @@ int endAfterRunError(platform::Platform& platform, const ConsoleProbe& probe,
   return error.number() != 0 ? error.number() : unprintableErrorNumber;
 }
 
-int normalEnd(platform::Platform& platform, const ConsoleProbe& probe, files::FileTable& table) {
-#if KOVETA_RUN_ERROR_UNWINDS
-  try {
-    files::closeAllFiles(table, site::normalEndClose);
-  } catch (const RunError& error) {
-    return endAfterRunError(platform, probe, table, error);
-  }
-#else
-  // A failing close goes to the stop the program entry installed, which ends
-  // the run as above.
-  static_cast<void>(platform);
-  static_cast<void>(probe);
-  files::closeAllFiles(table, site::normalEndClose);
-#endif
-  return 0;
-}
+void normalEnd(files::FileTable& table) { files::closeAllFiles(table, site::normalEndClose); }
 
 }  // namespace koveta::failure

@@ -33,8 +33,9 @@ void reportRunError(platform::Platform& platform, const RunError& error);
 int endAfterRunError(platform::Platform& platform, const ConsoleProbe& probe,
                      files::FileTable& table, const RunError& error);
 
-// The end of a run that converted every line. Gives the exit status 0, or
-// ends as a failed run when a file cannot be closed.
-int normalEnd(platform::Platform& platform, const ConsoleProbe& probe, files::FileTable& table);
+// The end of a run that converted every line: closes every file that is
+// still open. A close that fails stops the run like any step of the
+// conversion, so the caller runs this under the same guard as the conversion.
+void normalEnd(files::FileTable& table);
 
 }  // namespace koveta::failure

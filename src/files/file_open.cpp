@@ -53,15 +53,22 @@ platform::FileHandle openForImage(platform::Platform& os, const Text& fullName, 
   raiseRunError(errorNumberFor(FileStep::openCreatedImage, opened.failure), site);
 }
 
-OpenFile& enterFile(FileTable& table, Text fullName, Integer fileNumber, FileMode mode,
+// Enters the opened file in the table; nullptr when there is no memory for
+// the entry or its input buffer.
+OpenFile* enterFile(FileTable& table, Text fullName, Integer fileNumber, FileMode mode,
                     platform::FileHandle handle) {
+  std::unique_ptr<InputChannel> input;
+  if (mode == FileMode::input) {
+    input.reset(new (std::nothrow) InputChannel);
+    if (!input) return nullptr;
+  }
   OpenFile file;
   file.fileNumber = fileNumber;
   file.fileMode = mode;
   file.osHandle = handle;
   file.fullName = std::move(fullName);
   file.filePosition = 0;
-  if (mode == FileMode::input) file.input = std::make_unique<InputChannel>();
+  file.input = std::move(input);
   return table.insert(std::move(file));
 }
 
@@ -76,18 +83,13 @@ OpenFile& openFile(FileTable& table, const Text& name, Integer fileNumber, FileM
   platform::Platform& os = table.platform();
   platform::FileHandle handle =
       mode == FileMode::input ? openForInput(os, fullName, site) : openForImage(os, fullName, site);
-#if KOVETA_RUN_ERROR_UNWINDS
-  try {
-    return enterFile(table, std::move(fullName), fileNumber, mode, handle);
-  } catch (const std::bad_alloc&) {
-    // The handle is not in the table yet: close it here.
+  OpenFile* entered = enterFile(table, std::move(fullName), fileNumber, mode, handle);
+  if (entered == nullptr) {
+    // The handle is not in the table: close it here.
     os.close(handle);
     raiseRunError(error::outOfMemory, site);
   }
-#else
-  // Without exceptions, memory that cannot be had ends the process.
-  return enterFile(table, std::move(fullName), fileNumber, mode, handle);
-#endif
+  return *entered;
 }
 
 }  // namespace koveta::files

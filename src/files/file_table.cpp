@@ -1,6 +1,7 @@
 #include "files/file_table.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -9,21 +10,21 @@
 namespace koveta::files {
 
 OpenFile* FileTable::find(Integer fileNumber) {
-  if (fileNumber < 0 || static_cast<std::size_t>(fileNumber) >= slotCount) return nullptr;
-  return slots_[static_cast<std::size_t>(fileNumber)].get();
+  if (!inRange(fileNumber)) return nullptr;
+  return slots_[slotOf(fileNumber)].get();
 }
 
-OpenFile& FileTable::insert(OpenFile file) {
-  if (file.fileNumber < 0 || static_cast<std::size_t>(file.fileNumber) >= slotCount) {
+OpenFile* FileTable::insert(OpenFile file) {
+  if (!inRange(file.fileNumber)) {
     preconditionFailed<std::out_of_range>("FileTable::insert: file number out of range");
   }
-  auto& slot = slots_[static_cast<std::size_t>(file.fileNumber)];
-  if (!slot) slot = std::make_unique<OpenFile>(std::move(file));
-  return *slot;
+  auto& slot = slots_[slotOf(file.fileNumber)];
+  if (!slot) slot.reset(new (std::nothrow) OpenFile(std::move(file)));
+  return slot.get();
 }
 
 void FileTable::erase(Integer fileNumber) {
-  if (find(fileNumber) != nullptr) slots_[static_cast<std::size_t>(fileNumber)].reset();
+  if (find(fileNumber) != nullptr) slots_[slotOf(fileNumber)].reset();
 }
 
 std::size_t FileTable::size() const {

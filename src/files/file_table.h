@@ -39,24 +39,33 @@ class FileTable {
 
   platform::Platform& platform() { return platform_; }
 
-  // The entry open under the number, or nullptr.
+  // The entry open under the number, or nullptr; numbers outside 1 to 255
+  // are never open.
   OpenFile* find(Integer fileNumber);
   bool empty() const { return size() == 0; }
   std::size_t size() const;
-  // Enters a file; the number must be free.
-  OpenFile& insert(OpenFile file);
+  // Enters a file; the number must be 1 to 255 and free. Gives nullptr when
+  // there is no memory for the entry.
+  OpenFile* insert(OpenFile file);
   // Removes the entry without closing its handle.
   void erase(Integer fileNumber);
   // Some open entry, or nullptr when none is open.
   OpenFile* any();
 
  private:
-  static constexpr std::size_t slotCount = 256;
+  static constexpr Integer lowestNumber = 1;
+  static constexpr Integer highestNumber = 255;
+  static bool inRange(Integer fileNumber) {
+    return fileNumber >= lowestNumber && fileNumber <= highestNumber;
+  }
+  static std::size_t slotOf(Integer fileNumber) {
+    return static_cast<std::size_t>(fileNumber - lowestNumber);
+  }
 
   platform::Platform& platform_;
   // One slot per file number, so the 18 image writes of a line find their
   // file by indexing; the entries stay where they are while others come and go.
-  std::array<std::unique_ptr<OpenFile>, slotCount> slots_{};
+  std::array<std::unique_ptr<OpenFile>, highestNumber> slots_{};
 };
 
 }  // namespace koveta::files

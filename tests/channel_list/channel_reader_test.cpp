@@ -19,7 +19,6 @@
 #include "files/file_table.h"
 #include "files/image_writer.h"
 #include "platform/memory_platform.h"
-#include "run_stop.h"
 
 namespace koveta::channel_list {
 namespace {

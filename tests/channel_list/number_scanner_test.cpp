@@ -23,7 +23,7 @@
 #endif
 
 #include "channel_list/number_scanner.h"
-#include "run_stop.h"
+#include "failure/run_error_capture.h"
 
 namespace koveta::channel_list {
 namespace {
@@ -47,7 +47,7 @@ struct Outcome {
 Outcome scan(const std::string& text) {
   Outcome outcome;
   const std::optional<RunError> stop =
-      run_stop::runErrorOf([&] { outcome.value = scanNumber(text, site); });
+      failure::captureRunError([&] { outcome.value = scanNumber(text, site); });
   if (!stop) return outcome;
   EXPECT_EQ(stop->site(), site);
   return {std::nullopt, stop->number()};

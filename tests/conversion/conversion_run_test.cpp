@@ -16,11 +16,11 @@
 
 #include "base/call_sites.h"
 #include "base/run_error.h"
+#include "failure/run_error_capture.h"
 #include "files/file_table.h"
 #include "files/image_writer.h"
 #include "listing/console_writer.h"
 #include "platform/memory_platform.h"
-#include "run_stop.h"
 #include "worked_example.h"
 
 namespace koveta::conversion {
@@ -44,7 +44,7 @@ Outcome convert(MemoryPlatform& platform, const std::string& channelList) {
   files::FileTable table(platform);
   listing::ConsoleWriter writer(platform, true);
   Outcome outcome;
-  if (const auto stop = run_stop::runErrorOf([&] { runConversion(table, writer); })) {
+  if (const auto stop = failure::captureRunError([&] { runConversion(table, writer); })) {
     outcome.error = *stop;
   }
   outcome.rx = platform.fileBytes(rxName);
@@ -227,7 +227,7 @@ TEST_P(RecordAtImageOffset, GoesToTheExactPositions) {
   run.state().imageOffset = c.imageOffset;
   run.state().rxFrequency = 145500;
   run.state().txFrequency = 145500;
-  const std::optional<RunError> stop = run_stop::runErrorOf([&] { run.convertLine(); });
+  const std::optional<RunError> stop = failure::captureRunError([&] { run.convertLine(); });
   if (c.stop) {
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->number(), c.stop->first);
@@ -305,7 +305,8 @@ TEST(ConversionRun, MissingChannelListStopsAfterBothImagesExist) {
   MemoryPlatform platform;
   files::FileTable table(platform);
   listing::ConsoleWriter writer(platform, true);
-  const std::optional<RunError> stop = run_stop::runErrorOf([&] { runConversion(table, writer); });
+  const std::optional<RunError> stop =
+      failure::captureRunError([&] { runConversion(table, writer); });
   ASSERT_TRUE(stop) << "the run did not stop";
   EXPECT_EQ(stop->number(), error::fileNotFound);
   EXPECT_EQ(stop->site(), site::openChannelList);

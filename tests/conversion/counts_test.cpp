@@ -15,10 +15,10 @@
 
 #include "base/call_sites.h"
 #include "base/run_error.h"
+#include "failure/run_error_capture.h"
 #include "hardware_extended.h"
 #include "numeric/extended.h"
 #include "run_model.h"
-#include "run_stop.h"
 
 namespace koveta::conversion {
 namespace {
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The error a call stops with, or none.
 std::optional<RunError> errorOf(const std::function<void()>& call) {
-  return run_stop::runErrorOf(call);
+  return failure::captureRunError(call);
 }
 
 struct OverflowCase {

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
+#include "base/call_sites.h"
 #include "expected_messages.h"
+#include "failure/run_error_capture.h"
 #include "files/file_open.h"
 #include "platform/memory_platform.h"
 
@@ -47,7 +50,7 @@ class RunEnd : public ::testing::Test {
     file.fileNumber = number;
     file.osHandle = handle.value;
     file.fullName = name;
-    table.insert(std::move(file));
+    ASSERT_NE(table.insert(std::move(file)), nullptr);
   }
 
   MemoryPlatform platform;
@@ -199,31 +202,32 @@ TEST_F(RunEnd, FailingCloseDuringTheErrorStopIsIgnored) {
   EXPECT_EQ(status, 53);
 }
 
-TEST_F(RunEnd, NormalEndWritesNothingAndEndsWithZero) {
+TEST_F(RunEnd, NormalEndWritesNothing) {
   interactive(true, true);
-  EXPECT_EQ(normalEnd(platform, probe(), table), 0);
+  EXPECT_FALSE(captureRunError([&] { normalEnd(table); }).has_value());
   EXPECT_EQ(platform.outputText(), "");
   EXPECT_TRUE(platform.consoleEvents().empty());
 }
 
 TEST_F(RunEnd, NormalEndClosesWhatIsStillOpen) {
   openFile(1, "/radio/kovetarx.bin");
-  EXPECT_EQ(normalEnd(platform, probe(), table), 0);
+  EXPECT_FALSE(captureRunError([&] { normalEnd(table); }).has_value());
   EXPECT_TRUE(table.empty());
   EXPECT_EQ(platform.openHandleCount(), 0u);
   EXPECT_EQ(platform.outputText(), "");
 }
 
-// A close refused at the normal end is a failure like any other: reported,
-// prompted for, and not ended with status 0.
+// A close refused at the normal end is a failure like any other: it stops
+// the run at its own site, and the run ends reported, prompted for, and not
+// with status 0.
 TEST_F(RunEnd, NormalEndWithAFailingCloseEndsAsAFailedRun) {
-#if !KOVETA_RUN_ERROR_UNWINDS
-  GTEST_SKIP() << "without unwinding the failing close goes to the program's stop (ProgramEnd)";
-#endif
   interactive(true, true);
   openFile(1, "/radio/kovetarx.bin");
   platform.injectFailure(Op::close, 1, Failure::other);
-  const int status = normalEnd(platform, probe(), table);
+  const std::optional<RunError> stop = captureRunError([&] { normalEnd(table); });
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(stop->site(), site::normalEndClose);
+  const int status = endAfterRunError(platform, probe(), table, *stop);
   EXPECT_EQ(platform.outputText(),
             reportLine("Path/File access error", "0FF0") + promptText + "\r\n");
   EXPECT_TRUE(table.empty());

@@ -7,7 +7,6 @@
 
 #include "error_of.h"
 #include "platform/memory_platform.h"
-#include "run_stop.h"
 
 namespace koveta::files {
 namespace {

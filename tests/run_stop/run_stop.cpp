@@ -1,8 +1,7 @@
-// Catching the run-time error stop in tests. With C++ exceptions it is a
-// catch. Without them (the WebAssembly build) nothing unwinds by itself, so
-// the host that runs the test program does it (platform/host_unwind.h): it
-// calls the step and returns when the step's stop, or a process end, cuts it
-// short.
+// The exit status of a whole program run in tests. With C++ exceptions the
+// program entry catches the error stop and returns. Without them (the
+// WebAssembly build) the entry's stop ends the process, so the host that runs
+// the test program catches that end (platform/host_unwind.h).
 #include "run_stop.h"
 
 #if !KOVETA_RUN_ERROR_UNWINDS
@@ -13,32 +12,11 @@ namespace koveta::run_stop {
 
 #if KOVETA_RUN_ERROR_UNWINDS
 
-std::optional<RunError> runErrorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const RunError& error) {
-    return error;
-  }
-  return std::nullopt;
-}
-
 int exitStatusOf(const std::function<int()>& run) { return run(); }
 
 #else
 
 namespace {
-
-struct StepCall {
-  const std::function<void()>* step = nullptr;
-  std::optional<RunError> error;
-};
-
-void callStep(void* context) { (*static_cast<StepCall*>(context)->step)(); }
-
-void stopStep(void* context, const RunError& error) {
-  static_cast<StepCall*>(context)->error = error;
-  platform::cutShortToHost();
-}
 
 struct RunCall {
   const std::function<int()>* run = nullptr;
@@ -51,16 +29,6 @@ void callRun(void* context) {
 }
 
 }  // namespace
-
-std::optional<RunError> runErrorOf(const std::function<void()>& step) {
-  StepCall call;
-  call.step = &step;
-  // Puts back the stop from before, even where a step that was cut short
-  // left an inner one installed.
-  const RunErrorStopScope stop(stopStep, &call);
-  platform::callThroughHost(callStep, &call);
-  return call.error;
-}
 
 int exitStatusOf(const std::function<int()>& run) {
   RunCall call;

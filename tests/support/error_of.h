@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "base/run_error.h"
-#include "run_stop.h"
+#include "failure/run_error_capture.h"
 
 namespace koveta::testing {
 
@@ -14,7 +14,7 @@ namespace koveta::testing {
 // With an expected call site, the stop must name that site.
 inline std::optional<int> errorOf(const std::function<void()>& step,
                                   std::optional<CallSite> expectedSite = std::nullopt) {
-  const std::optional<RunError> stop = run_stop::runErrorOf(step);
+  const std::optional<RunError> stop = failure::captureRunError(step);
   if (!stop) return std::nullopt;
   if (expectedSite) {
     EXPECT_EQ(stop->site(), *expectedSite);

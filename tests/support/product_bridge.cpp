@@ -8,6 +8,7 @@
 #include "channel_list/channel_reader.h"
 #include "channel_list/number_scanner.h"
 #include "failure/run_end.h"
+#include "failure/run_error_capture.h"
 #include "files/file_table.h"
 #include "platform/memory_platform.h"
 #include "program.h"
@@ -80,7 +81,7 @@ std::optional<std::string> fileIfAny(const platform::MemoryPlatform& memory, con
 
 ProductScan productScan(std::string_view text) {
   ProductScan result;
-  const auto stop = run_stop::runErrorOf([&] {
+  const auto stop = failure::captureRunError([&] {
     result.bits =
         std::bit_cast<std::uint64_t>(channel_list::scanNumber(text, site::scanReceiveField));
   });
@@ -95,7 +96,7 @@ ProductLines productLines(const std::string& fileBytes, std::size_t readChunk) {
   memory.addFile(channelListFile, std::string_view(fileBytes));
   ProductLines result;
   files::FileTable table(memory);
-  const auto stop = run_stop::runErrorOf([&] {
+  const auto stop = failure::captureRunError([&] {
     channel_list::openChannelList(table, "koveta.chn", 3, site::openChannelList);
     memory.resetCounters();
     while (channel_list::atEndOfData(table, 3, site::endOfDataTest) == 0) {
