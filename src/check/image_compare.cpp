@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/hex.h"
 #include "decode/image_layout.h"
 
 namespace koveta::check {
@@ -12,7 +13,7 @@ using decode::trailerBytes;
 namespace {
 
 std::string hexRun(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t length) {
-  constexpr std::string_view digits = "0123456789ABCDEF";
+  constexpr std::string_view digits = upperHexDigits;
   std::string text;
   for (std::size_t i = from; i < std::min(bytes.size(), from + length); ++i) {
     if (!text.empty()) text += ' ';

@@ -12,6 +12,7 @@
 #include "conversion/conversion_run.h"
 #include "decode/frequency_text.h"
 #include "decode/record_decoder.h"
+#include "decode/report_text.h"
 #include "failure/message_table.h"
 #include "failure/run_error_capture.h"
 #include "files/file_name.h"
@@ -34,6 +35,9 @@ using failure::captureRunError;
 
 namespace {
 
+using decode::plural;
+using decode::quoted;
+
 using numeric::Extended;
 
 constexpr std::uint8_t carriageReturn = 13;
@@ -45,27 +49,6 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isIgnored(char c) { return isBlank(c) || c == '\n' || c == '\r'; }
 
 bool allBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), isBlank); }
-
-// The text in double quotes, control and non-ASCII bytes as \xNN.
-std::string quoted(std::string_view text) {
-  constexpr std::string_view digits = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code >= 0x7F) {
-      out += "\\x";
-      out += digits[code >> 4];
-      out += digits[code & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-std::string plural(std::size_t count, std::string_view word) {
-  return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
-}
 
 // A Single as the listing prints it, without the sign position's blank.
 std::string singleText(Single value) {

@@ -9,6 +9,7 @@
 
 #include "decode/decode_sides.h"
 #include "decode/frequency_text.h"
+#include "decode/report_text.h"
 
 namespace koveta::decode {
 
@@ -18,7 +19,6 @@ using detail::channelCount;
 using detail::frequencyOf;
 using detail::hexBytes;
 using detail::lengthsDiffer;
-using detail::plural;
 using detail::recordOf;
 using detail::sidesOf;
 using detail::SideView;

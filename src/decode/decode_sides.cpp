@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "base/hex.h"
+
 namespace koveta::decode::detail {
 
-std::string plural(std::size_t count, std::string_view word) {
-  return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
-}
-
 std::string hexBytes(std::span<const std::uint8_t> bytes) {
-  constexpr std::string_view digits = "0123456789ABCDEF";
+  constexpr std::string_view digits = upperHexDigits;
   std::string text;
   for (const std::uint8_t b : bytes) {
     if (!text.empty()) text += ' ';

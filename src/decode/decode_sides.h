@@ -12,7 +12,6 @@
 // What the table and the JSON form of decoded images share.
 namespace koveta::decode::detail {
 
-std::string plural(std::size_t count, std::string_view word);
 // "08 03 0A", upper-case hexadecimal.
 std::string hexBytes(std::span<const std::uint8_t> bytes);
 

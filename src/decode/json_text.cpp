@@ -1,9 +1,11 @@
 #include "decode/json_text.h"
 
+#include "base/hex.h"
+
 namespace koveta::decode {
 
 std::string jsonString(std::string_view text) {
-  constexpr std::string_view digits = "0123456789abcdef";
+  constexpr std::string_view digits = lowerHexDigits;
   std::string quoted = "\"";
   for (const char c : text) {
     const auto code = static_cast<unsigned char>(c);

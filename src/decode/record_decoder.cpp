@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/hex.h"
+
 namespace koveta::decode {
 
 namespace {
@@ -13,7 +15,7 @@ bool isNibble(std::int32_t part) { return part >= -15 && part <= 15; }
 bool oppositeSigns(std::int32_t a, std::int32_t b) { return (a < 0 && b > 0) || (a > 0 && b < 0); }
 
 std::string hexByte(std::uint8_t byte) {
-  constexpr std::string_view digits = "0123456789ABCDEF";
+  constexpr std::string_view digits = upperHexDigits;
   return {digits[byte >> 4], digits[byte & 0x0F]};
 }
 

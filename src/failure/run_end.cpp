@@ -1,6 +1,7 @@
 #include "failure/run_end.h"
 
 #include "base/call_sites.h"
+#include "base/hex.h"
 #include "failure/direct_output.h"
 #include "failure/message_table.h"
 #include "files/image_writer.h"
@@ -9,7 +10,7 @@ namespace koveta::failure {
 namespace {
 
 void appendHex4(std::string& out, std::uint16_t value) {
-  constexpr std::string_view digits = "0123456789ABCDEF";
+  constexpr std::string_view digits = upperHexDigits;
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(value >> shift) & 0xF]);
 }
 
