@@ -10,7 +10,7 @@
 namespace koveta::failure {
 namespace {
 
-using testing::expectedRunErrorMessages;
+using reference::expectedRunErrorMessages;
 
 TEST(MessageTable, EveryRunErrorMessageIsExact) {
   for (const auto& expected : expectedRunErrorMessages) {

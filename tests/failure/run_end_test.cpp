@@ -78,7 +78,7 @@ TEST_F(RunEnd, ReportInTheMiddleOfALineEndsThatLine) {
 }
 
 TEST_F(RunEnd, EveryMessageIsReportedByItsTextOneBytePerRequest) {
-  for (const auto& expected : testing::expectedRunErrorMessages) {
+  for (const auto& expected : reference::expectedRunErrorMessages) {
     SCOPED_TRACE(std::to_string(expected.number));
     platform.clearOutput();
     platform.resetCounters();

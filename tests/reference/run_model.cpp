@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <vector>
 
+#include "expected_messages.h"
 #include "hardware_extended.h"
 #include "line_model.h"
 #include "listing_model.h"
@@ -91,33 +91,10 @@ Record makeRecord(float frequency, bool receive) {
 }
 
 std::string messageText(std::uint8_t error) {
-  static const std::map<int, std::string> messages = {
-      {5, "Illegal function call"},
-      {6, "Overflow"},
-      {7, "Out of memory"},
-      {11, "Division by zero"},
-      {13, "Type mismatch"},
-      {14, "Out of string space"},
-      {25, "Device fault"},
-      {52, "Bad file name or number"},
-      {53, "File not found"},
-      {54, "Bad file mode"},
-      {55, "File already open"},
-      {57, "Device I/O error"},
-      {61, "Disk full"},
-      {62, "Input past end of file"},
-      {63, "Bad record number"},
-      {64, "Bad file name"},
-      {67, "Too many files"},
-      {68, "Device unavailable"},
-      {70, "Permission denied"},
-      {71, "Disk not ready"},
-      {72, "Disk-media error"},
-      {75, "Path/File access error"},
-      {76, "Path not found"},
-  };
-  const auto found = messages.find(error);
-  return found == messages.end() ? "Unprintable error" : found->second;
+  for (const ExpectedMessage& message : expectedRunErrorMessages) {
+    if (message.number == error) return std::string(message.text);
+  }
+  return "Unprintable error";
 }
 
 std::string reportText(std::uint8_t error, std::uint16_t segment, std::uint16_t offset) {

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
-namespace koveta::failure::testing {
+namespace koveta::reference {
 
 // The run-time error messages as the program must show them, typed in here
-// independently of the product table.
+// independently of the product table: the model's reports and the tests of
+// the product's table both read them from here. Numbers not listed are
+// "Unprintable error".
 struct ExpectedMessage {
   std::uint8_t number;
   std::string_view text;
@@ -39,4 +41,4 @@ inline constexpr ExpectedMessage expectedRunErrorMessages[] = {
     {255, "Unprintable error"},
 };
 
-}  // namespace koveta::failure::testing
+}  // namespace koveta::reference
