@@ -8,7 +8,8 @@
 #     is checked against dpkg-shlibdeps on a program of this machine;
 #  2. the package workflow from fresh build trees: the .deb for amd64 and
 #     arm64 and the Windows zip, in build/packages;
-#  3. lintian on both .deb (no error, no warning) and mandoc on the pages;
+#  3. lintian on both .deb (no error, no warning); the pages' roff is
+#     linted once, by the test suite (docs.man_pages_lint);
 #  4. the amd64 .deb installed in this machine with dpkg -i: /usr/bin/koveta
 #     on the installed example in a scratch directory gives the golden
 #     images and listing, man shows the page, dpkg -r leaves no file behind;
@@ -121,10 +122,6 @@ convert_example "$work/deb-run" /usr/share/doc/koveta/examples/koveta.chn /usr/b
 
 page=$(man -w koveta)
 [[ "$page" == /usr/share/man/man1/koveta.1.gz ]] || fail "man -w koveta gives $page"
-for installed_page in /usr/share/man/man1/koveta*.1.gz; do
-  messages=$(mandoc -Tlint "$installed_page" 2>&1) || true
-  [[ -z "$messages" ]] || fail "mandoc -Tlint $installed_page: $messages"
-done
 MANWIDTH=80 man -l /usr/share/man/man1/koveta.1.gz | col -b >"$work/page.txt"
 MANPAGER=cat MANWIDTH=80 man koveta | col -b >"$work/page-by-name.txt"
 cmp "$work/page.txt" "$work/page-by-name.txt" || fail "man koveta differs from man -l"
