@@ -38,7 +38,7 @@ void ConversionRun::convertChannelList() {
   files::openImage(table_, transmitImageName, transmitImageNumber, site::openTransmitImage);
   channel_list::openChannelList(table_, channelListName, channelListNumber, site::openChannelList);
 
-  // L0: the still empty line ends a line, so the listing begins with one empty line.
+  // The listing's first line, empty: the channel line is still empty here.
   writer_.printText(state_.channelLine, ItemSeparator::endOfLine);
 
   while (channel_list::atEndOfData(table_, channelListNumber, site::endOfDataTest) == 0) {
@@ -55,7 +55,7 @@ void ConversionRun::convertChannelList() {
   }
 
   files::closeAllFiles(table_, site::closeFiles);
-  // L3: the record bytes placed in each image.
+  // The listing's last line: the number of record bytes placed in each image.
   writer_.printSingle(state_.imageOffset, ItemSeparator::endOfLine);
 }
 
@@ -83,7 +83,8 @@ void ConversionRun::emitRecord(const Counts& counts, Single imageNumber) {
     emitRecordAtAnyOffset(values, f);
   }
 
-  // L2: end the values line, then the counts line.
+  // The values line ends; then the counts line: fine count, coarse count,
+  // control value.
   writer_.printText("", ItemSeparator::endOfLine);
   writer_.printInteger(counts.fine, ItemSeparator::nextZone);
   writer_.printSingle(counts.coarse, ItemSeparator::nextZone);
@@ -98,7 +99,7 @@ void ConversionRun::emitRecordAtSmallOffset(const std::array<Integer, 8>& values
   for (std::int32_t element = 1; element <= 8; ++element) {
     const Integer value = values[static_cast<std::size_t>(element - 1)];
     files::writeWordAt(table_, f, offset + element, value, site::elementWrite);
-    // L1: each value right after it is written.
+    // The values line: each value printed right after its write.
     writer_.printInteger(value, ItemSeparator::adjacent);
     state_.elementIndex = static_cast<Single>(element + 1);
   }
@@ -118,7 +119,7 @@ void ConversionRun::emitRecordAtAnyOffset(const std::array<Integer, 8>& values, 
     const auto element = static_cast<std::size_t>(toInteger(index, site::elementIndexToInteger));
     const Integer value = values[element - 1];
     files::writeWordAt(table_, f, position, value, site::elementWrite);
-    // L1: each value right after it is written.
+    // The values line: each value printed right after its write.
     writer_.printInteger(value, ItemSeparator::adjacent);
     state_.elementIndex = storeSingle(index + one, site::nextElementIndex);
   }

@@ -15,8 +15,10 @@ constexpr std::array entries{
     MessageEntry{runError(error::illegalFunctionCall), "Illegal function call"},
     MessageEntry{runError(error::overflow), "Overflow"},
     MessageEntry{runError(error::outOfMemory), "Out of memory"},
+    // Never raised (every divisor of the run is a constant); kept: the message tests list it.
     MessageEntry{runError(error::divisionByZero), "Division by zero"},
     MessageEntry{runError(error::typeMismatch), "Type mismatch"},
+    // Never raised by this build; kept because koveta(1) lists it among the exit statuses.
     MessageEntry{runError(error::outOfStringSpace), "Out of string space"},
     MessageEntry{runError(error::deviceFault), "Device fault"},
     MessageEntry{runError(error::badFileNameOrNumber), "Bad file name or number"},

@@ -21,13 +21,11 @@ void echoNo87(platform::Platform& platform) {
 }  // namespace
 
 ConsoleProbe startUp(platform::Platform& platform) {
-  // There are no operating system version numbers to check here, so both
-  // version tests pass. The arithmetic reports its faults as RunError and
-  // needs no rounding or exception settings of the host.
+  // The echo comes before any other output of the run.
   echoNo87(platform);
 
-  // Fault and device-error handlers and the Ctrl-Break setting have no
-  // counterpart on this platform: nothing to install or save.
+  // Whether the standard streams are the console, asked once: the listing's
+  // buffering and the key prompt at a failed end depend on it.
   ConsoleProbe probe;
   probe.inputRedirected = !platform.isConsole(platform::StandardStream::input);
   probe.outputRedirected = !platform.isConsole(platform::StandardStream::output);

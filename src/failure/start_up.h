@@ -10,8 +10,8 @@ struct ConsoleProbe {
   bool outputRedirected = true;
 };
 
-// Runs once before the conversion run: the version checks (which pass on
-// this platform), the NO87 echo and the console probe.
+// Runs once before the conversion run: the NO87 echo, then the console
+// probe.
 ConsoleProbe startUp(platform::Platform& platform);
 
 }  // namespace koveta::failure

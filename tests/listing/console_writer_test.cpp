@@ -233,18 +233,19 @@ struct Record {
 };
 
 void printRecord(ConsoleWriter& writer, const Record& record) {
-  for (Integer value : record.values) writer.printInteger(value, ItemSeparator::adjacent);  // L1
-  writer.printText("", ItemSeparator::endOfLine);                                           // L2
+  // The values line, then the counts line.
+  for (Integer value : record.values) writer.printInteger(value, ItemSeparator::adjacent);
+  writer.printText("", ItemSeparator::endOfLine);
   writer.printInteger(record.fineCount, ItemSeparator::nextZone);
   writer.printSingle(record.coarseCount, ItemSeparator::nextZone);
   writer.printInteger(60, ItemSeparator::endOfLine);
 }
 
 TEST_F(ConsoleWriterTest, ListingOfTheWorkedExample) {
-  writer.printText("", ItemSeparator::endOfLine);  // L0
+  writer.printText("", ItemSeparator::endOfLine);  // the empty first line
   printRecord(writer, {{8, 3, 10, 9, 0, 12, 3, 0}, 56, 154.0f});
   printRecord(writer, {{8, 3, 5, 11, 0, 12, 3, 0}, 56, 181.0f});
-  writer.printSingle(8.0f, ItemSeparator::endOfLine);  // L3
+  writer.printSingle(8.0f, ItemSeparator::endOfLine);  // the record bytes per image
   EXPECT_EQ(output(), lines({
                           "",
                           "·8··3··10··9··0··12··3··0·",
