@@ -111,6 +111,7 @@ std::vector<LineCase> lineCases() {
       // back and the LF behind it belongs to the next line.
       {"CR NUL LF", "A\r" + nul + "\nB", {"A", "\nB"}},
       {"NUL after the last line end", "A\r\n" + nul, {"A", ""}},
+      {"NUL after a lone CR", "A\r" + nul, {"A", ""}},
       {"NUL between LF and CR", "A\n" + nul + "\rB\r", {"A\n", "B"}},
       {"only NULs", nul + nul, {""}},
       {"all other control bytes are ordinary", "\x01\t\x7f\xff\r\n", {"\x01\t\x7f\xff"}},

@@ -103,6 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1, 11,
                     "6.25 kHz is off the 12.5 kHz raster: the radio tunes to 0 kHz "
                     "(halfway between two steps, the fine count rounds to even)"}}},
+        CheckCase{"TieRoundsUpToEven",
+                  "  145500     18.75\r\n",
+                  {{1, 11,
+                    "18.75 kHz is off the 12.5 kHz raster: the radio tunes to 25 kHz "
+                    "(halfway between two steps, the fine count rounds to even)"}}},
         CheckCase{"OverflowingCounts",
                   "  1E15    145500\r\n",
                   {{1, 1,
@@ -135,6 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EmptyTransmitField",
                   "  145500\r\n",
                   {{1, 11, "the transmit field (columns 11 to 18) is empty: it reads as 0 kHz"}}},
+        CheckCase{
+            "BlanksBetweenASuffixAndIgnoredText",
+            "  145500  25!   X\r\n",
+            {{1, 17, "the number ends at column 13 and \"X\" is ignored: the field reads as 25"}}},
         CheckCase{"Columns9And10",
                   "  145500 x145500\r\n",
                   {{1, 10, "columns 9 and 10 are never read: \"x\" is ignored"}}},
@@ -155,6 +164,12 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string("\0  145500\0  145500\r\n", 20),
                   {{1, 1,
                     "2 NUL bytes in this line (the first at file offset 0) are dropped and "
+                    "take no column; a file saved as UTF-16 has them, save it as plain "
+                    "text"}}},
+        CheckCase{"NulBytesAfterALineEnd",
+                  good + std::string("\0", 1) + good,
+                  {{2, 1,
+                    "1 NUL byte in this line (the first at file offset 18) are dropped and "
                     "take no column; a file saved as UTF-16 has them, save it as plain "
                     "text"}}},
         CheckCase{"CtrlZBeforeTheEnd",
