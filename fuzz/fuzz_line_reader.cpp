@@ -16,6 +16,7 @@
 #include "base/run_error.h"
 #include "channel_list/channel_reader.h"
 #include "channel_list/detail/byte_source.h"
+#include "failure/run_error_capture.h"
 #include "files/file_table.h"
 #include "fuzz_check.h"
 #include "line_model.h"
@@ -75,12 +76,9 @@ void checkByteSource(const std::string& bytes, std::size_t chunk) {
           [&] { return "data after the end: " + context; });
   require(channel_list::atEndOfData(table, listNumber, site::endOfDataTest) == -1,
           [&] { return "atEndOfData is not -1 after the end: " + context; });
-  std::uint8_t error = 0;
-  try {
-    channel_list::readChannelLine(table, listNumber, site::readLine);
-  } catch (const koveta::RunError& stop) {
-    error = stop.number();
-  }
+  const std::optional<koveta::RunError> stop = koveta::failure::captureRunError(
+      [&] { channel_list::readChannelLine(table, listNumber, site::readLine); });
+  const std::uint8_t error = stop ? stop->number() : 0;
   require(error == koveta::error::inputPastEndOfFile, [&] {
     return "readChannelLine after the end gives error " + std::to_string(error) + ": " + context;
   });

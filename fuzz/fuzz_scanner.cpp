@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/call_sites.h"
 #include "base/run_error.h"
 #include "channel_list/number_scanner.h"
+#include "failure/run_error_capture.h"
 #include "fuzz_check.h"
 #include "product_bridge.h"
 #include "scan_model.h"
@@ -32,13 +34,12 @@ std::string describe(const ProductScan& scan) {
 
 ProductScan staged(std::string_view text) {
   ProductScan result;
-  try {
+  const std::optional<koveta::RunError> stop = koveta::failure::captureRunError([&] {
     const koveta::channel_list::NumberSyntax syntax = koveta::channel_list::parseNumber(text);
     result.bits = std::bit_cast<std::uint64_t>(
         koveta::channel_list::numberValue(syntax, koveta::site::scanReceiveField));
-  } catch (const koveta::RunError& error) {
-    result.error = error.number();
-  }
+  });
+  if (stop) result.error = stop->number();
   return result;
 }
 
