@@ -3,7 +3,6 @@
 // exceptions are made to fail through a replaced nothrow operator new.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
@@ -17,12 +16,13 @@ namespace {
 int nothrowAllocationsLeft = -1;
 }  // namespace
 
+// The memory comes from the ordinary operator new, so the ordinary delete
+// gives it back.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   if (nothrowAllocationsLeft == 0) return nullptr;
   if (nothrowAllocationsLeft > 0) --nothrowAllocationsLeft;
-  return std::malloc(size == 0 ? 1 : size);
+  return ::operator new(size);
 }
-void operator delete(void* pointer, const std::nothrow_t&) noexcept { std::free(pointer); }
 
 namespace koveta::files {
 namespace {
