@@ -55,7 +55,7 @@ for entry in "${targets[@]}"; do
     cat "$dir/log"
   fi
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -n 1)
-  summary+=("$target: ${executions:-?} executions in ${seconds}s, corpus $(ls "$dir/corpus" | wc -l) inputs")
+  summary+=("$target: ${executions:-?} executions in ${seconds}s, corpus $(find "$dir/corpus" -mindepth 1 -maxdepth 1 | wc -l) inputs")
   shopt -s nullglob
   artifacts=("$dir"/artifacts/*)
   shopt -u nullglob

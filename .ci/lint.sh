@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The style check: clang-format 14 must change nothing in any tracked *.cpp
-# or *.h, and clang-tidy 14 (the checks of .clang-tidy) must find nothing in
-# any source file the native build or the Windows build compiles. Both parts
-# always run, so one run shows everything; any difference or finding fails.
+# or *.h, clang-tidy 14 (the checks of .clang-tidy) must find nothing in any
+# source file the native build or the Windows build compiles, and ShellCheck
+# (with .shellcheckrc) must find nothing in the scripts of .ci/ and tests/.
+# All parts always run, so one run shows everything; any difference or
+# finding fails.
 # LINT_JOBS sets the parallel jobs (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +31,15 @@ if ((format_status != 0)); then
   failed+=(clang-format)
 else
   echo "all tracked *.cpp and *.h files are formatted"
+fi
+
+echo
+echo "== shellcheck ($(date +%T))"
+mapfile -t scripts < <(git ls-files -- .ci/run '.ci/*.sh' 'tests/*.sh')
+if shellcheck -x "${scripts[@]}"; then
+  echo "${#scripts[@]} scripts checked, nothing found"
+else
+  failed+=(shellcheck)
 fi
 
 # A compilation database of every configuration that has sources of its own:

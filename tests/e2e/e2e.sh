@@ -25,6 +25,7 @@ skip() {
 }
 
 # The channel list, from printf-style bytes.
+# shellcheck disable=SC2059  # the argument is a printf format: its escapes give the bytes
 list() { printf "$1" >koveta.chn; }
 
 # Runs the program here; sets rc.
@@ -48,6 +49,7 @@ expect_file() {
 
 # expect_listing PRINTF-BYTES: standard output is exactly these bytes.
 expect_listing() {
+  # shellcheck disable=SC2059  # the argument is a printf format: its escapes give the bytes
   printf "$1" >listing.expected
   if ! cmp -s listing.out listing.expected; then
     fail "listing differs"
@@ -158,7 +160,7 @@ overflow_single_store | overflow_fine_count | overflow_coarse_count)
   expect_rc 6
   expect_file $rx "$B_WORKED_RX$END"
   expect_file $tx "$B_WORKED_TX$END"
-  expect_listing "\r\n$L_WORKED_RX$L_WORKED_TX$(report Overflow $site)"
+  expect_listing "\r\n$L_WORKED_RX$L_WORKED_TX$(report Overflow "$site")"
   ;;
 missing_channel_list)
   run
@@ -247,7 +249,7 @@ disk_full_mid_record)
 closed_pipe)
   # A reader that goes away must not stop the run: the images are complete
   # and equal to those of a run with standard output to a file.
-  for i in $(seq 1 3000); do printf '  145500  145500\r\n  438000  430000\r\n'; done >koveta.chn
+  for _ in $(seq 1 3000); do printf '  145500  145500\r\n  438000  430000\r\n'; done >koveta.chn
   run
   expect_rc 0
   mv $rx rx.expected && mv $tx tx.expected
@@ -282,9 +284,9 @@ closed_output | closed_input | closed_error | closed_all)
       expect_rc "$(tr -d '\r\n' <"$golden/expected/status")"
       lines=$(tr -cd '\r' <koveta.chn | wc -c)
       for image in $rx $tx; do
-        [[ -f $image && $(wc -c <$image) == $((8 * lines + 3)) ]] ||
+        [[ -f $image && $(wc -c <"$image") == $((8 * lines + 3)) ]] ||
           fail "$list_case: $image is not $((8 * lines + 3)) bytes"
-        cmp -s "$golden/expected/$image" $image || fail "$list_case: $image differs from the golden image"
+        cmp -s "$golden/expected/$image" "$image" || fail "$list_case: $image differs from the golden image"
       done
       [[ -f listing.out ]] && ! cmp -s "$golden/expected/listing" listing.out &&
         fail "$list_case: the listing differs from the golden listing"
@@ -305,7 +307,7 @@ no87_echo)
   expect_listing 'word\r\n\r\n 0 \r\n'
   NO87='   ' run
   expect_listing '\r\n 0 \r\n'
-  NO87= run
+  NO87='' run
   expect_listing '\r\n 0 \r\n'
   ;;
 *)

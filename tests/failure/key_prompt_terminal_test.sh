@@ -8,6 +8,7 @@
 #   interrupt  Ctrl-C while the prompt waits: the terminal is restored
 # Usage: key_prompt_terminal_test.sh KOVETA CASE [EMULATOR...]. Exits 77
 # without tmux. A cross build's emulator runs the program in the pane.
+# shellcheck disable=SC2016  # wait_until evaluates its condition itself
 set -u
 
 koveta=$1
@@ -32,6 +33,7 @@ fi
 work=$(mktemp -d)
 socket="$work/tmux.sock"
 tmx() { tmux -S "$socket" -f /dev/null "$@"; }
+# shellcheck disable=SC2317  # run by the trap below
 cleanup() {
   tmx kill-server >/dev/null 2>&1
   rm -rf "$work"
@@ -105,12 +107,13 @@ terminal_restored() {
 }
 # True when a child of the pane's shell is sleeping (blocked on its read).
 program_waiting() {
-  local shell_pid stat rest
+  local shell_pid stat rest fields
   shell_pid=$(tmx display-message -p -t run '#{pane_pid}')
   for stat in /proc/[0-9]*/stat; do
     read -r rest < "$stat" 2>/dev/null || continue
     rest=${rest##*) }  # the fields after the command name: state ppid ...
-    set -- $rest
+    read -r -a fields <<<"$rest"
+    set -- "${fields[@]}"
     [ "$2" = "$shell_pid" ] && [ "$1" = S ] && return 0
   done
   return 1
@@ -159,7 +162,15 @@ esac
 
 # Both images are created before the channel list is looked for (the
 # program picks the case of new names).
-ls "$work/run" | grep -qix kovetarx.bin && ls "$work/run" | grep -qix kovetatx.bin ||
-  fail "the images were not created"
+# Whether the run's directory holds the name, in any case.
+holds() {
+  local entry name
+  for entry in "$work/run"/*; do
+    name=${entry##*/}
+    [[ ${name,,} == "${1,,}" ]] && return 0
+  done
+  return 1
+}
+{ holds kovetarx.bin && holds kovetatx.bin; } || fail "the images were not created"
 echo "PASS ($case_name)"
 exit 0

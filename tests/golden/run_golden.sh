@@ -60,7 +60,8 @@ same KOVETATX.BIN "$case_dir/expected/KOVETATX.BIN" "$work/run/KOVETATX.BIN"
 [[ -f "$case_dir/koveta.chn" ]] && same koveta.chn "$case_dir/koveta.chn" "$work/run/koveta.chn"
 
 # Nothing else appears in the directory.
-others=$(cd "$work/run" && ls -A | grep -v -x -e koveta.chn -e KOVETARX.BIN -e KOVETATX.BIN)
+others=$(cd "$work/run" && find . -mindepth 1 -maxdepth 1 ! -name koveta.chn ! -name KOVETARX.BIN \
+  ! -name KOVETATX.BIN -printf '%P\n' | sort)
 [[ -z "$others" ]] || fail "unexpected files: $others"
 if [[ -s "$work/stderr" ]]; then
   fail "standard error is not empty"

@@ -26,7 +26,8 @@ for program in "$@"; do
       failures=$((failures + 1))
     fi
   done
-  echo "$(basename "$program"): $(echo $dlls)"
+  mapfile -t dll_list <<<"$dlls"
+  echo "$(basename "$program"): ${dll_list[*]}"
 done
 ((failures == 0)) && echo "PASS: only system DLLs"
 ((failures == 0))

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the test scripts after they have read their arguments: a
 # scratch directory, removed at exit, becomes the current directory, and
 # fail reports a failure and counts it in failures. A script that needs more

@@ -34,6 +34,7 @@ run() {
   tr -d '\r' <err.raw >err.txt
 }
 convert() { run "$koveta"; [[ $rc == 0 ]] || fail "the converter ended with $rc"; }
+# shellcheck disable=SC2059  # the argument is a printf format: its escapes give the bytes
 list() { printf "$1" >koveta.chn; }
 
 expect_rc() { [[ "$rc" == "$1" ]] || fail "exit status: expected $1, got $rc ($(head -c 300 err.txt))"; }
@@ -47,6 +48,7 @@ expect_err() {
 expect_no_err() { [[ ! -s err.txt ]] || fail "standard error: $(head -c 300 err.txt)"; }
 # expect_out_exactly PRINTF-TEXT
 expect_out_exactly() {
+  # shellcheck disable=SC2059  # the argument is a printf format: its escapes give the bytes
   printf "$1" >expected.txt
   cmp -s out.txt expected.txt || { fail "standard output differs"; diff expected.txt out.txt | head -n 20; }
 }
@@ -55,6 +57,7 @@ expect_out_exactly() {
 flip() {
   local byte
   byte=$(od -An -tu1 -j "$2" -N 1 "$1" | tr -d ' ')
+  # shellcheck disable=SC2059  # the octal escape made here gives the byte
   printf "$(printf '\\%03o' $((byte ^ 1)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
 # pad FILE SIZE: fills the file with FF up to SIZE bytes, as a dump of the chip.
@@ -261,7 +264,7 @@ never_writes)
     run "$decode" $arguments
   done
   run "$check" --images
-  cmp -s KOVETARX.BIN rx.before && cmp -s KOVETATX.BIN tx.before || fail "an image changed"
+  { cmp -s KOVETARX.BIN rx.before && cmp -s KOVETATX.BIN tx.before; } || fail "an image changed"
   run "$decode" --chn -o KOVETARX.BIN
   expect_rc 2
   cmp -s KOVETARX.BIN rx.before || fail "--chn -o wrote over an image"
