@@ -14,6 +14,7 @@
 #include <string>
 
 #include "error_of.h"
+#include "failure/run_error_capture.h"
 #include "files/file_name.h"
 #include "files/file_open.h"
 #include "files/image_writer.h"
@@ -37,9 +38,9 @@ int inChild(const std::function<int()>& step) {
   if (child == 0) {
     int status = 0;
     try {
-      status = step();
-    } catch (const RunError& stop) {
-      status = stop.number();
+      if (const auto stop = failure::captureRunError([&] { status = step(); })) {
+        status = stop->number();
+      }
     } catch (...) {
       status = 254;
     }
@@ -161,16 +162,14 @@ TEST_F(PosixFilesTest, ReadOnlyImageOpensAndFailsAtTheFirstWrite) {
     if (::access(image.c_str(), R_OK) != 0 || ::access(image.c_str(), W_OK) == 0) return 200;
     platform::PosixPlatform childOs;
     FileTable childTable{childOs};
-    try {
-      openImage(childTable, "kovetarx.bin", 1, site);
-    } catch (const RunError& stop) {
-      return 100 + stop.number();
+    if (const auto stop =
+            failure::captureRunError([&] { openImage(childTable, "kovetarx.bin", 1, site); })) {
+      return 100 + stop->number();
     }
-    try {
-      writeWordAt(childTable, 1, 1, 8, site);
-    } catch (const RunError& stop) {
+    if (const auto stop =
+            failure::captureRunError([&] { writeWordAt(childTable, 1, 1, 8, site); })) {
       closeAllFiles(childTable, site);
-      return static_cast<int>(stop.number());
+      return static_cast<int>(stop->number());
     }
     return 0;
   };
