@@ -2,6 +2,9 @@
 # Installs a build tree the two ways users do, and checks what lands:
 #   prefix:  cmake --install BUILD --prefix SCRATCH
 #   destdir: DESTDIR=SCRATCH cmake --install BUILD --prefix /usr/local
+#   uninstall: as prefix, then every file of BUILD/install_manifest.txt
+#            removed as the README's uninstall command does; only empty
+#            directories may remain
 # The tree must hold exactly the programs, one manual page per program
 # (Linux), and README.md, LICENSE, CHANGELOG.md and examples/koveta.chn:
 # no test program, no library. Then the installed converter runs on the
@@ -22,7 +25,7 @@ failures=0
 fail() { echo "FAIL ($kind): $*"; failures=$((failures + 1)); }
 
 case $kind in
-  prefix)
+  prefix | uninstall)
     "$cmake" --install "$build" --prefix "$work/tree" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
     root=$work/tree ;;
   destdir)
@@ -72,6 +75,17 @@ for f in KOVETARX.BIN KOVETATX.BIN; do
 done
 cmp -s "$golden/listing" "$work/listing" || fail "the listing differs from the golden one"
 [[ -s "$work/stderr" ]] && fail "standard error: $(head -n 3 "$work/stderr")"
+
+if [[ $kind == uninstall ]]; then
+  manifest=$build/install_manifest.txt
+  [[ -s "$manifest" ]] || fail "no $manifest after the install"
+  # The README's command: xargs -d '\n' rm -f -- <install_manifest.txt
+  xargs -d '\n' rm -f -- <"$manifest" || fail "removing the manifest's files failed"
+  left=$(cd "$work/tree" && find . ! -type d)
+  [[ -z "$left" ]] || fail "left after the uninstall: $left"
+  outside=$(grep -v -F "$work/tree/" "$manifest")
+  [[ -z "$outside" ]] || fail "the manifest names files outside the prefix: $outside"
+fi
 
 ((failures == 0)) && echo "PASS: $(wc -l <"$work/installed") files, the example converts as expected"
 ((failures == 0))
