@@ -157,7 +157,7 @@ unzip -q "$zip" -d "$work/zip"
 folder=$work/zip/koveta-${version}-win64
 (cd "$work/zip" && find . -type f | sed 's|^\./||' | sort) >"$work/zip-files"
 {
-  files=(koveta.exe README.md LICENSE CHANGELOG.md examples/koveta.chn)
+  files=(koveta.exe README.md LICENSE CHANGELOG.md THIRD-PARTY.txt examples/koveta.chn)
   for tool in koveta-check koveta-decode; do
     if [[ -f "$source_dir/docs/man/$tool.1" ]]; then files+=("$tool.exe"); fi
   done

@@ -1,5 +1,7 @@
 # The licence in the machine-readable form of a Debian copyright file,
-# written at configure time from LICENSE, so the two never differ.
+# written at configure time from LICENSE, so the two never differ, followed
+# by the paragraphs of the third-party code in the programs (the notice
+# files given after OUTPUT, see third_party_notices.cmake).
 function(koveta_debian_copyright license output)
   file(READ ${license} text)
   if(NOT text MATCHES "Copyright \\(c\\) ([^\n]+)\n")
@@ -23,4 +25,8 @@ function(koveta_debian_copyright license output)
     "Copyright: ${holder}\n"
     "License: Expat\n"
     " ${body}\n")
+  foreach(notice IN LISTS ARGN)
+    file(READ ${notice} paragraph)
+    file(APPEND ${output} "\n${paragraph}")
+  endforeach()
 endfunction()

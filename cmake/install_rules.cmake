@@ -36,6 +36,13 @@ foreach(tool IN ITEMS koveta-check koveta-decode)
   endif()
 endforeach()
 install(TARGETS ${KOVETA_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${KOVETA_INSTALL_BINDIR})
+# A link map beside each program (PROGRAM.map): the libraries the link took
+# code from, which the test of the third-party notices reads.
+if(NOT WASI AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  foreach(program IN LISTS KOVETA_INSTALLED_PROGRAMS)
+    target_link_options(${program} PRIVATE "LINKER:-Map=$<TARGET_FILE:${program}>.map")
+  endforeach()
+endif()
 # A Debian package's programs are stripped as Debian's own tools strip them,
 # without the compiler's notes either.
 if(KOVETA_DEBIAN_LAYOUT AND CMAKE_STRIP)
@@ -80,16 +87,28 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${KOVETA_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/examples/koveta.chn DESTINATION ${KOVETA_INSTALL_DOCDIR}/examples)
 
+# The third-party notices: on Linux in the Debian copyright file (made in
+# every build, so the tests can read it; installed in the Debian layout),
+# on Windows as THIRD-PARTY.txt beside the programs.
+include(${PROJECT_SOURCE_DIR}/cmake/third_party_notices.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/debian_copyright.cmake)
+if(WIN32)
+  set(KOVETA_NOTICES_FILE ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt)
+  koveta_third_party_text(${KOVETA_NOTICES_FILE})
+  install(FILES ${KOVETA_NOTICES_FILE} DESTINATION ${KOVETA_INSTALL_DOCDIR})
+elseif(NOT WASI)
+  set(KOVETA_NOTICES_FILE ${PROJECT_BINARY_DIR}/debian/copyright)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+  koveta_debian_copyright(${PROJECT_SOURCE_DIR}/LICENSE ${KOVETA_NOTICES_FILE} ${KOVETA_NOTICES})
+endif()
+
 if(KOVETA_DEBIAN_LAYOUT)
   if(NOT KOVETA_GZIP)
     message(FATAL_ERROR "KOVETA_DEBIAN_LAYOUT needs gzip")
   endif()
-  include(${PROJECT_SOURCE_DIR}/cmake/debian_copyright.cmake)
   include(${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-  koveta_debian_copyright(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/debian/copyright)
-  install(FILES ${PROJECT_BINARY_DIR}/debian/copyright DESTINATION ${KOVETA_INSTALL_DOCDIR})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+  install(FILES ${KOVETA_NOTICES_FILE} DESTINATION ${KOVETA_INSTALL_DOCDIR})
   koveta_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_BINARY_DIR}/debian/changelog
                           "${KOVETA_MAINTAINER}")
   set(changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)

@@ -45,7 +45,7 @@ esac
     for d in README.md LICENSE CHANGELOG.md examples/koveta.chn; do echo "share/doc/koveta/$d"; done
   else
     for p in "${programs[@]}"; do echo "$p.exe"; done
-    for d in README.md LICENSE CHANGELOG.md examples/koveta.chn; do echo "$d"; done
+    for d in README.md LICENSE CHANGELOG.md THIRD-PARTY.txt examples/koveta.chn; do echo "$d"; done
   fi
 } | sort >"$work/expected"
 (cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/installed"
