@@ -16,7 +16,8 @@ include(GNUInstallDirs)
 
 # Who answers for the packages: the Debian maintainer and the changelog's
 # signer.
-set(KOVETA_MAINTAINER "the koveta developers <koveta@example.org>")
+set(KOVETA_MAINTAINER "the koveta developers <koveta@example.org>" CACHE STRING
+    "Maintainer of the Debian package and signer of its changelog: Name <address>")
 
 option(KOVETA_DEBIAN_LAYOUT "Install the documents as a Debian package has them" OFF)
 

@@ -38,3 +38,9 @@ if(KOVETA_LTO)
     message(STATUS "KOVETA_LTO: not supported by this compiler, building without it")
   endif()
 endif()
+
+# A Windows program's header holds no link time, so the same sources give
+# the same .exe.
+if(MINGW)
+  add_link_options(LINKER:--no-insert-timestamp)
+endif()
