@@ -8,8 +8,11 @@
 #     is checked against dpkg-shlibdeps on a program of this machine;
 #  2. the package workflow from fresh build trees: the .deb for amd64 and
 #     arm64 and the Windows zip, in build/packages;
-#  3. lintian on both .deb (no error, no warning); the pages' roff is
-#     linted once, by the test suite (docs.man_pages_lint);
+#  3. lintian on both .deb (no error, no warning), their control fields and
+#     compression, and the copyright file parsed as machine-readable
+#     copyright with a paragraph for each third-party part the link maps
+#     show; the pages' roff is linted once, by the test suite
+#     (docs.man_pages_lint);
 #  4. the amd64 .deb installed in this machine with dpkg -i: /usr/bin/koveta
 #     on the installed example in a scratch directory gives the golden
 #     images and listing, man shows the page, dpkg -r leaves no file behind;
@@ -19,6 +22,9 @@
 #     koveta.exe under wine gives the same images.
 # Any failure fails the run. Needs root for dpkg -i and dpkg -r.
 set -euo pipefail
+# The packages must not depend on the umask (.ci/reproducible.sh rebuilds
+# them with 002 and compares).
+umask 022
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 version=$(sed -n 's/^project(koveta VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -106,6 +112,26 @@ for deb in "$deb_amd64" "$deb_arm64"; do
   ((status == 0)) || fail "lintian reports an error or a warning on $deb"
 done
 
+step "control fields, compression and notices"
+for deb in "$deb_amd64" "$deb_arm64"; do
+  dpkg-deb -f "$deb" >"$work/control"
+  cat "$work/control"
+  grep -qx 'Multi-Arch: foreign' "$work/control" || fail "$deb: no Multi-Arch: foreign"
+  grep -qx 'Suggests: srecord' "$work/control" || fail "$deb: no Suggests: srecord"
+  ! grep -q '^Homepage:' "$work/control" || fail "$deb: a Homepage though none is set"
+  members=$(ar t "$deb" | tr '\n' ' ')
+  [[ "$members" == "debian-binary control.tar.xz data.tar.xz " ]] || fail "$deb: members $members"
+done
+depends=$(dpkg-deb -f "$deb_amd64" Depends)
+[[ "$depends" == *libstdc++6* ]] || fail "the amd64 package does not use the shared C++ run time: $depends"
+for build in package package-arm64; do
+  deb=$deb_amd64
+  [[ $build == package-arm64 ]] && deb=$deb_arm64
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/koveta/copyright >"$work/copyright"
+  python3 tests/packaging/third_party_notices.py "build/$build/CMakeCache.txt" "$work/copyright" dep5 \
+    build/$build/src/koveta.map build/$build/src/tools/koveta-check.map build/$build/src/tools/koveta-decode.map
+done
+
 step "installing the amd64 package"
 if dpkg-query -W -f='${Status}' koveta 2>/dev/null | grep -q "ok installed"; then
   fail "koveta is installed already; remove it first (dpkg -r koveta)"
@@ -165,6 +191,9 @@ folder=$work/zip/koveta-${version}-win64
 } | sort >"$work/zip-expected"
 diff -u "$work/zip-expected" "$work/zip-files" || fail "the zip holds other files"
 bash tests/packaging/windows_imports.sh x86_64-w64-mingw32-objdump "$folder"/*.exe
+python3 tests/packaging/third_party_notices.py build/package-win64/CMakeCache.txt "$folder/THIRD-PARTY.txt" text \
+  build/package-win64/src/koveta.exe.map build/package-win64/src/tools/koveta-check.exe.map \
+  build/package-win64/src/tools/koveta-decode.exe.map
 convert_example "$work/zip-run" "$folder/examples/koveta.chn" \
   "$source_dir/cmake/wine-run.sh" "$wine_prefix" "$folder/koveta.exe"
 

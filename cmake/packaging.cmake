@@ -32,12 +32,14 @@ if(KOVETA_COMPRESSED_FILES)
   list(APPEND programs koveta-compressed-docs)
 endif()
 
+# The Windows programs are stripped by the linker (the package-win64 preset
+# links with -s): strip would give each copy a new time stamp in its header.
 if(WIN32)
   set(package_name ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
   set(package_file ${KOVETA_PACKAGE_DIRECTORY}/${package_name}.zip)
   add_custom_target(koveta-package
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
-    COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${stage} --strip
+    COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${stage}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KOVETA_PACKAGE_DIRECTORY}
     COMMAND ${KOVETA_PYTHON3_FOR_PACKAGES} ${PROJECT_SOURCE_DIR}/cmake/make_package.py
             zip ${stage} ${package_file} ${package_name} ${PROJECT_SOURCE_DIR}

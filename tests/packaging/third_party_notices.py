@@ -20,14 +20,21 @@ import sys
 CLASSES = [
     (r"^src/([a-z0-9_]+/)?libkoveta_[a-z0-9_]+\.a$", None, "the project's own libraries"),
     (r"^src/([a-z0-9_]+/)?CMakeFiles/[^ ]+\.o(bj)?$", None, "the project's own objects"),
+    # Link-time optimisation: the project's code, compiled again at link time
+    # (only the project's objects hold the compiler's intermediate code).
+    (r"/cc[A-Za-z0-9]+\.ltrans[0-9]+\.ltrans\.o$", None, "the project's code after LTO"),
     (r"/lib(stdc\+\+|supc\+\+|gcc|gcc_eh|ssp|ssp_nonshared)\.a$", "GCC run time", ""),
     (r"/gcc(-cross)?/[^ ]+/crt[A-Za-z0-9_]*\.o$", "GCC run time", ""),
     (r"/x86_64-w64-mingw32/lib/lib(winpthread|pthread)\.a$", "winpthreads", ""),
     (r"/x86_64-w64-mingw32/lib/[^ ]+\.(a|o)$", "MinGW-w64 run time", ""),
     # The C library is linked shared; its static start-up files and
     # libc_nonshared.a carry unlimited permission to link.
-    (r"/lib/(x86_64|aarch64)-linux-gnu/(crt[1in]|Scrt1)\.o$", None, "C library start-up"),
-    (r"/lib/(x86_64|aarch64)-linux-gnu/libc_nonshared\.a$", None, "C library"),
+    (r"/(lib/(x86_64|aarch64)-linux-gnu|aarch64-linux-gnu/lib)/(crt[1in]|Scrt1)\.o$", None,
+     "C library start-up"),
+    (r"/(lib/(x86_64|aarch64)-linux-gnu|aarch64-linux-gnu/lib)/libc_nonshared\.a$", None, "C library"),
+    # The sanitizers' and fuzzer's run times: only in developer builds,
+    # which are never shipped.
+    (r"/libclang_rt\.[a-z_0-9-]+\.a$|/lib(asan|ubsan|lsan|tsan)\.a$", None, "sanitizer run time"),
     (r"\.so(\.[0-9]+)*$", None, "shared library: its package carries its notice"),
 ]
 
