@@ -18,8 +18,9 @@
 #     images and listing, man shows the page, dpkg -r leaves no file behind;
 #  5. the arm64 .deb unpacked: the same files, a dependency on libc6 alone,
 #     and its koveta under qemu gives the same images;
-#  6. the Windows zip unpacked: the expected files, only system DLLs, and
-#     koveta.exe under wine gives the same images.
+#  6. the Windows zip unpacked: the expected files, only system DLLs, each
+#     program's version resource, THIRD-PARTY.txt, and koveta.exe under wine
+#     gives the same images.
 # Any failure fails the run. Needs root for dpkg -i and dpkg -r.
 set -euo pipefail
 # The packages must not depend on the umask (.ci/reproducible.sh rebuilds
@@ -191,6 +192,7 @@ folder=$work/zip/koveta-${version}-win64
 } | sort >"$work/zip-expected"
 diff -u "$work/zip-expected" "$work/zip-files" || fail "the zip holds other files"
 bash tests/packaging/windows_imports.sh x86_64-w64-mingw32-objdump "$folder"/*.exe
+python3 tests/packaging/windows_version.py "$version" "$folder"/*.exe
 python3 tests/packaging/third_party_notices.py build/package-win64/CMakeCache.txt "$folder/THIRD-PARTY.txt" text \
   build/package-win64/src/koveta.exe.map build/package-win64/src/tools/koveta-check.exe.map \
   build/package-win64/src/tools/koveta-decode.exe.map

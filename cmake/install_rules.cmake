@@ -37,6 +37,18 @@ foreach(tool IN ITEMS koveta-check koveta-decode)
   endif()
 endforeach()
 install(TARGETS ${KOVETA_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${KOVETA_INSTALL_BINDIR})
+# Every Windows program carries its version resource.
+if(WIN32)
+  enable_language(RC)
+  include(${PROJECT_SOURCE_DIR}/cmake/windows_version.cmake)
+  koveta_windows_version(koveta "koveta: converts a channel list into EPROM images")
+  if(TARGET koveta-check)
+    koveta_windows_version(koveta-check "koveta-check: checks a channel list before a conversion")
+  endif()
+  if(TARGET koveta-decode)
+    koveta_windows_version(koveta-decode "koveta-decode: reads EPROM images back into channels")
+  endif()
+endif()
 # A link map beside each program (PROGRAM.map): the libraries the link took
 # code from, which the test of the third-party notices reads.
 if(NOT WASI AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
