@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Holds every #include of src/ against the folder table of the README's
+# Holds every #include of src/ against the folder table of docs/development.md's
 # Layout section: a folder includes only from itself and from the folders in
 # its "May include" column, and each of those must stand in an earlier row:
 # the table runs bottom up, so the graph has no cycle. The
@@ -24,18 +24,18 @@ while IFS='|' read -r _ folder _ includes _; do
   folder=$(sed -E 's/^ *`src\/([a-z0-9_]+)` *$/\1/' <<<"$folder")
   deps=$(grep -oE '`[a-z0-9_]+`' <<<"$includes" | tr -d '`' | tr '\n' ' ' || true)
   for dep in $deps; do
-    [[ -n ${allowed[$dep]+set} ]] || problem "README: $folder may include $dep, which is not in an earlier row"
+    [[ -n ${allowed[$dep]+set} ]] || problem "docs/development.md: $folder may include $dep, which is not in an earlier row"
   done
   allowed[$folder]="$folder $deps"
   order+=("$folder")
-done < <(sed -n '/^## Layout/,/^## [^L]/p' "$root/README.md" | grep -E '^\| *`src/[a-z0-9_]+` *\|')
+done < <(sed -n '/^## Layout/,/^## [^L]/p' "$root/docs/development.md" | grep -E '^\| *`src/[a-z0-9_]+` *\|')
 
-((${#order[@]})) || problem "README: no folder table in the Layout section"
+((${#order[@]})) || problem "docs/development.md: no folder table in the Layout section"
 
 for dir in "$root"/src/*/; do
   folder=$(basename "$dir")
   if [[ -z ${allowed[$folder]+set} ]]; then
-    problem "README: src/$folder is not in the Layout table"
+    problem "docs/development.md: src/$folder is not in the Layout table"
     continue
   fi
   while IFS=: read -r file line target; do

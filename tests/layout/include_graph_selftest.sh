@@ -13,7 +13,9 @@ trap 'rm -rf "$scratch"' EXIT
 fresh() {
   rm -rf "$scratch/tree"
   mkdir -p "$scratch/tree"
-  cp -R "$root/src" "$root/README.md" "$scratch/tree/"
+  mkdir -p "$scratch/tree/docs"
+  cp -R "$root/src" "$scratch/tree/"
+  cp "$root/docs/development.md" "$scratch/tree/docs/"
 }
 
 failures=0
@@ -39,8 +41,8 @@ echo '#include "failure/run_end.h"' >>"$scratch/tree/src/base/types.h"
 expect fail "the bottom folder including another"
 
 fresh
-sed -i -E 's/^(\| `src\/base` \|.*\| )nothing \|$/\1`files` |/' "$scratch/tree/README.md"
-grep -q '`src/base`.*`files`' "$scratch/tree/README.md"
+sed -i -E 's/^(\| `src\/base` \|.*\| )nothing \|$/\1`files` |/' "$scratch/tree/docs/development.md"
+grep -q '`src/base`.*`files`' "$scratch/tree/docs/development.md"
 expect fail "a table row naming a folder above it (a cycle)"
 
 fresh
