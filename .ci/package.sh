@@ -144,6 +144,9 @@ dpkg -L koveta | while read -r path; do [[ -d "$path" ]] || echo "$path"; done |
 expected_deb_files | sort >"$work/expected"
 diff -u "$work/expected" "$work/installed" || fail "the package installs other files"
 
+while read -r target; do
+  [[ -e "/usr/share/doc/koveta/$target" ]] || fail "the installed README.md links to $target, which is not installed"
+done < <(grep -oE '\]\([^)#:]+\)' /usr/share/doc/koveta/README.md | sed -E 's/^\]\((.*)\)$/\1/')
 convert_example "$work/deb-run" /usr/share/doc/koveta/examples/koveta.chn /usr/bin/koveta
 [[ "$(command -v koveta)" == /usr/bin/koveta ]] || fail "koveta is not /usr/bin/koveta on the PATH"
 
@@ -184,7 +187,7 @@ unzip -q "$zip" -d "$work/zip"
 folder=$work/zip/koveta-${version}-win64
 (cd "$work/zip" && find . -type f | sed 's|^\./||' | sort) >"$work/zip-files"
 {
-  files=(koveta.exe README.md LICENSE CHANGELOG.md THIRD-PARTY.txt examples/koveta.chn)
+  files=(koveta.exe README.txt LICENSE CHANGELOG.md THIRD-PARTY.txt examples/koveta.chn)
   for tool in koveta-check koveta-decode; do
     if [[ -f "$source_dir/docs/man/$tool.1" ]]; then files+=("$tool.exe"); fi
   done

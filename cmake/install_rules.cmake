@@ -97,7 +97,20 @@ if(NOT WIN32)
   endforeach()
 endif()
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${KOVETA_INSTALL_DOCDIR})
+# The README: on Windows README.txt (plain text, CR LF) for the zip's
+# users; elsewhere README.md with its links fitted to the installed
+# documents.
+include(${PROJECT_SOURCE_DIR}/cmake/installed_docs.cmake)
+if(WIN32)
+  set(readme ${PROJECT_SOURCE_DIR}/docs/README-windows.txt)
+  koveta_text_with_crlf(${readme} ${PROJECT_BINARY_DIR}/doc/README.txt)
+  install(FILES ${PROJECT_BINARY_DIR}/doc/README.txt DESTINATION ${KOVETA_INSTALL_DOCDIR})
+else()
+  set(readme ${PROJECT_SOURCE_DIR}/README.md)
+  koveta_installed_readme(${readme} ${PROJECT_BINARY_DIR}/doc/README.md)
+  install(FILES ${PROJECT_BINARY_DIR}/doc/README.md DESTINATION ${KOVETA_INSTALL_DOCDIR})
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
 install(FILES ${PROJECT_SOURCE_DIR}/examples/koveta.chn DESTINATION ${KOVETA_INSTALL_DOCDIR}/examples)
 
 # The third-party notices: on Linux in the Debian copyright file (made in

@@ -45,7 +45,7 @@ esac
     for d in README.md LICENSE CHANGELOG.md examples/koveta.chn; do echo "share/doc/koveta/$d"; done
   else
     for p in "${programs[@]}"; do echo "$p.exe"; done
-    for d in README.md LICENSE CHANGELOG.md THIRD-PARTY.txt examples/koveta.chn; do echo "$d"; done
+    for d in README.txt LICENSE CHANGELOG.md THIRD-PARTY.txt examples/koveta.chn; do echo "$d"; done
   fi
 } | sort >"$work/expected"
 (cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/installed"
@@ -61,6 +61,23 @@ if [[ $layout == linux ]]; then
 else
   converter=$root/koveta.exe
   example=$root/examples/koveta.chn
+fi
+
+# The documents as their readers open them: the installed README's links
+# lead to files installed beside it; the Windows README.txt and
+# THIRD-PARTY.txt have CR LF line ends only.
+if [[ $layout == linux ]]; then
+  readme=$root/share/doc/koveta/README.md
+  while read -r target; do
+    [[ -e "$(dirname "$readme")/$target" ]] || fail "README.md links to $target, which is not installed"
+  done < <(grep -oE '\]\([^)#:]+\)' "$readme" | sed -E 's/^\]\((.*)\)$/\1/')
+else
+  for text in README.txt THIRD-PARTY.txt; do
+    file=$root/$text
+    lines=$(wc -l <"$file") crlf=$(grep -c $'\r$' "$file" || true) cr=$(tr -cd '\r' <"$file" | wc -c)
+    [[ $lines -gt 0 && $crlf == "$lines" && $cr == "$lines" && -z "$(tail -c 1 "$file" | tr -d '\n')" ]] ||
+      fail "$text has a line end other than CR LF"
+  done
 fi
 
 # The installed converter on the installed example.
