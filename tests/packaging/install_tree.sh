@@ -6,8 +6,10 @@
 #            removed as the README's uninstall command does; only empty
 #            directories may remain
 # The tree must hold exactly the programs, one manual page per program
-# (Linux), and README.md, LICENSE, CHANGELOG.md and examples/koveta.chn:
-# no test program, no library. Then the installed converter runs on the
+# (Linux), and README.md (Windows: README.txt and THIRD-PARTY.txt, CR LF),
+# LICENSE, CHANGELOG.md and examples/koveta.chn: no test program, no
+# library; the installed README's links lead to installed files. Then the
+# installed converter runs on the
 # installed example in a scratch directory and must give the images and the
 # listing of the golden case bundled_example.
 #
