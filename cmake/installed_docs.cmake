@@ -5,7 +5,7 @@
 # fit the installed documents: a link to a document installed beside it
 # stays (in the Debian layout LICENSE becomes copyright and CHANGELOG.md
 # changelog.gz), a link to a file of the source tree becomes its text and
-# the file's name in the source, and a picture (the page's screen shot,
+# the file's name in the source tree, and a picture (the page's screen shot,
 # not installed) is left out.
 function(koveta_installed_readme input output)
   file(READ ${input} text)
@@ -26,10 +26,7 @@ function(koveta_installed_readme input output)
     if(target MATCHES "^[a-z]+:" OR target MATCHES "^#")
       continue()
     endif()
-    set(replacement "${label} (`${target}` in the source)")
-    if(label STREQUAL target)
-      set(replacement "`${target}` in the source")
-    endif()
+    set(replacement "${label} (`${target}` in the source tree)")
     foreach(pair IN LISTS installed)
       string(REPLACE "=" ";" pair "${pair}")
       list(GET pair 0 name)
