@@ -6,6 +6,7 @@
 # `ctest -L tools` selects the tools' tests.
 #
 #   label_table.sh CTEST BUILD_DIR SOURCE_DIR [EMULATOR...]
+# shellcheck disable=SC2016  # the backquotes are the table's own, not commands
 set -euo pipefail
 ctest=$1 build=$2 source=$3
 doc=$source/docs/development.md

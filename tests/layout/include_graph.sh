@@ -8,7 +8,7 @@
 # folder, which converts a list in memory: the converter never uses it.
 #
 #   include_graph.sh SOURCE_DIR
-# shellcheck disable=SC2016  # the backquotes are the README's own, not commands
+# shellcheck disable=SC2016  # the backquotes are the table's own, not commands
 set -euo pipefail
 root=${1:?usage: include_graph.sh SOURCE_DIR}
 problems=0

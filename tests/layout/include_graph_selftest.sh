@@ -3,7 +3,7 @@
 # passes on the tree as it is and fails on every fault.
 #
 #   include_graph_selftest.sh SOURCE_DIR
-# shellcheck disable=SC2016  # the backquotes are the README's own, not commands
+# shellcheck disable=SC2016  # the backquotes are the table's own, not commands
 set -euo pipefail
 root=${1:?usage: include_graph_selftest.sh SOURCE_DIR}
 check=$(dirname "$0")/include_graph.sh
