@@ -1,5 +1,10 @@
 #include "tools/command_line.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
 #include "base/version.h"
 
 namespace koveta::tools {
@@ -26,6 +31,29 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, const char* const* 
     return exitTrouble;
   }
   return std::nullopt;
+}
+
+int runToolEntry(const char* toolName, const ToolCommand& command) {
+  std::unique_ptr<platform::ToolFiles> files;
+  try {
+    files = platform::makeSystemToolFiles();
+    const auto system = platform::makeSystemPlatform();
+    SystemStreams streams(*files, toolName);
+    return streams.finish(command(*system, *files, streams));
+  } catch (const std::bad_alloc&) {
+    // Nothing allocated here: the message is put together in place.
+    static constexpr char cause[] = ": out of memory\n";
+    char message[128] = {};
+    std::strncat(message, toolName, sizeof message - sizeof cause);
+    std::strcat(message, cause);
+    if (files) {
+      files->writeStandardError(
+          {reinterpret_cast<const std::uint8_t*>(message), std::strlen(message)});
+    } else {
+      std::fputs(message, stderr);
+    }
+    return exitTrouble;
+  }
 }
 
 }  // namespace koveta::tools

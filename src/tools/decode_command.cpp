@@ -20,8 +20,9 @@ struct Trouble {
 
 class Decode {
  public:
-  Decode(platform::Platform& platform, ToolStreams& streams, const DecodeOptions& options)
-      : platform_(platform), streams_(streams), options_(options) {}
+  Decode(platform::Platform& platform, platform::ToolFiles& files, ToolStreams& streams,
+         const DecodeOptions& options)
+      : platform_(platform), files_(files), streams_(streams), options_(options) {}
 
   int run() {
     if (const std::optional<Trouble> trouble = readImages()) return fail(trouble->message);
@@ -73,9 +74,9 @@ class Decode {
       streams_.out(list.text);
       return std::nullopt;
     }
-    const std::string problem =
-        writeNewFile(platform_, *options_.output,
-                     {reinterpret_cast<const std::uint8_t*>(list.text.data()), list.text.size()});
+    const std::string problem = writeWholeNewFile(
+        files_, *options_.output,
+        {reinterpret_cast<const std::uint8_t*>(list.text.data()), list.text.size()});
     if (!problem.empty()) return fail(*options_.output + ": " + problem);
     return std::nullopt;
   }
@@ -108,7 +109,8 @@ class Decode {
         path ? givenFile(*path) : converterFile(platform_, fixedName, error);
     if (!file) return Trouble{fixedName + ": " + error};
     side.name = file->shown;
-    const std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(platform_, *file, error);
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        readRegularFile(files_, *file, longestImage, error);
     if (!bytes) return Trouble{file->shown + ": " + error};
     if (bytes->empty()) return Trouble{file->shown + ": the image is empty"};
     side.image = decode::decodeImage(*bytes);
@@ -116,6 +118,7 @@ class Decode {
   }
 
   platform::Platform& platform_;
+  platform::ToolFiles& files_;
   ToolStreams& streams_;
   const DecodeOptions& options_;
   decode::DecodedImages images_;
@@ -123,8 +126,9 @@ class Decode {
 
 }  // namespace
 
-int runDecode(platform::Platform& platform, ToolStreams& streams, const DecodeOptions& options) {
-  return Decode(platform, streams, options).run();
+int runDecode(platform::Platform& platform, platform::ToolFiles& files, ToolStreams& streams,
+              const DecodeOptions& options) {
+  return Decode(platform, files, streams, options).run();
 }
 
 }  // namespace koveta::tools

@@ -11,6 +11,7 @@
 
 #include "check/memory_conversion.h"
 #include "platform/memory_platform.h"
+#include "platform/memory_tool_files.h"
 #include "tools/check_command.h"
 #include "tools/decode_command.h"
 #include "tools/tool_streams.h"
@@ -42,10 +43,11 @@ class ToolCommand : public ::testing::Test {
     memory.addFile(txName, converted.transmitImage);
   }
 
-  int decode(const DecodeOptions& options) { return runDecode(memory, streams, options); }
+  int decode(const DecodeOptions& options) { return runDecode(memory, files, streams, options); }
   int check(const CheckOptions& options) { return runCheck(memory, streams, options); }
 
   MemoryPlatform memory;
+  platform::MemoryToolFiles files{memory};
   CapturedStreams streams;
 };
 
