@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "base/version.h"
 
@@ -15,8 +16,32 @@ void setUpCommandLine(CLI::App& app) {
   app.allow_windows_style_options(false);
 }
 
+namespace {
+
+// A flag given a value ("--chn=false"): CLI11 would take the value as the
+// flag's setting; the tools' flags take none.
+std::optional<std::string> flagWithValue(CLI::App& app, int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    const std::size_t equals = arg.find('=');
+    if (!arg.starts_with("--") || equals == std::string_view::npos) continue;
+    const std::string name(arg.substr(0, equals));
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (option != nullptr && option->get_items_expected_max() == 0) return name;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<int> parseCommandLine(CLI::App& app, int argc, const char* const* argv,
                                     ToolStreams& streams) {
+  if (const std::optional<std::string> flag = flagWithValue(app, argc, argv)) {
+    streams.err(app.get_name() + ": " + *flag + " takes no value\n" + "Run '" + app.get_name() +
+                " --help' for the options.\n");
+    return exitTrouble;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForVersion& request) {

@@ -67,6 +67,14 @@ pad() {
   head -c $(($2 - have)) /dev/zero | tr '\0' '\377' >>"$1"
 }
 
+# many_lines N: a list of N different channels (whole kHz on the raster).
+many_lines() {
+  awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "%8d  %8d\r\n", 144000 + (i % 4000) * 25, 430000 + (i % 2000) * 25 }' >koveta.chn
+}
+# The output cases need POSIX devices and signals: the Windows build under
+# its emulator has neither.
+posix_only() { [[ "${emulator[*]}" != *wine* ]] || skip "$1 is tested on POSIX systems only"; }
+
 example=$source_dir/examples/koveta.chn
 
 case "$case_name" in
@@ -268,6 +276,135 @@ never_writes)
   run "$decode" --chn -o KOVETARX.BIN
   expect_rc 2
   cmp -s KOVETARX.BIN rx.before || fail "--chn -o wrote over an image"
+  ;;
+output_failures)
+  # Standard output that cannot take the output: a full device, a closed
+  # descriptor, a pipe whose reader stops early. Status 2 and one line
+  # naming standard output every time, for both tools.
+  posix_only "standard output's failures"
+  many_lines 20000
+  convert
+  for arguments in "--chn" "" "--json"; do
+    # shellcheck disable=SC2086
+    "${emulator[@]}" "$decode" $arguments >/dev/full 2>err.txt </dev/null
+    rc=$?
+    expect_rc 2
+    expect_err "koveta-decode: standard output: no space left on the device"
+    # shellcheck disable=SC2086
+    "${emulator[@]}" "$decode" $arguments >&- 2>err.txt </dev/null
+    rc=$?
+    expect_rc 2
+    expect_err "koveta-decode: standard output: not open for writing (closed)"
+    # shellcheck disable=SC2086
+    "${emulator[@]}" "$decode" $arguments 2>err.txt </dev/null | head -c 10 >/dev/null
+    rc=${PIPESTATUS[0]}
+    expect_rc 2
+    expect_err "koveta-decode: standard output: broken pipe: the reading end is closed"
+  done
+  [[ $(wc -l <err.txt) == 1 ]] || fail "more than one line on standard error: $(cat err.txt)"
+  "${emulator[@]}" "$check" >/dev/full 2>err.txt </dev/null
+  rc=$?
+  expect_rc 2
+  expect_err "koveta-check: standard output: no space left on the device"
+  "${emulator[@]}" "$check" >&- 2>err.txt </dev/null
+  rc=$?
+  expect_rc 2
+  expect_err "koveta-check: standard output: not open for writing (closed)"
+  # With standard output closed, the list written with -o goes to its file only.
+  "${emulator[@]}" "$decode" --chn -o new.chn >&- 2>err.txt </dev/null
+  rc=$?
+  expect_rc 0
+  cmp -s new.chn <(tr -d '\0' <new.chn) && [[ $(wc -l <new.chn) == 20000 ]] || fail "new.chn is not the list"
+  ;;
+small_disk)
+  # A real file system with room for part of the list.
+  posix_only "a small tmpfs"
+  many_lines 20000
+  convert
+  mkdir disk
+  mount -t tmpfs -o size=64k tmpfs disk 2>/dev/null || skip "mounting a tmpfs is not permitted here"
+  trap 'umount disk 2>/dev/null; rm -rf "$work"' EXIT
+  "${emulator[@]}" "$decode" --chn >disk/out.chn 2>err.txt </dev/null
+  rc=$?
+  expect_rc 2
+  expect_err "koveta-decode: standard output: no space left on the device"
+  rm -f disk/out.chn
+  run "$decode" --chn -o disk/new.chn
+  expect_rc 2
+  expect_err "koveta-decode: disk/new.chn: no space left on the device"
+  [[ -z $(ls -A disk) ]] || fail "a file is left behind: $(ls -A disk)"
+  mount -o remount,size=2m disk || fail "the remount failed"
+  run "$decode" --chn -o disk/new.chn
+  expect_rc 0
+  expect_no_err
+  run "$decode" --chn
+  cmp -s out.txt disk/new.chn || fail "the retried list differs from standard output's"
+  [[ $(ls -A disk) == new.chn ]] || fail "more than the list in the directory: $(ls -A disk)"
+  umount disk
+  ;;
+special_files)
+  # Only regular files are read or written; never a wait on a FIFO.
+  posix_only "FIFOs and devices"
+  list '  145500    145500\r\n'
+  convert
+  mkfifo fifo
+  mkdir directory
+  for arguments in "fifo KOVETATX.BIN" "--rx fifo" "--tx fifo" "--rx /dev/null" "--rx directory" "--chn -o fifo" "--chn -o /dev/null" "--chn -o directory"; do
+    # shellcheck disable=SC2086
+    timeout 5 "${emulator[@]}" "$decode" $arguments >out.txt 2>err.txt </dev/null
+    rc=$?
+    expect_rc 2
+    expect_err "not a regular file"
+  done
+  run "$decode" --rx fifo
+  expect_err "koveta-decode: fifo: a FIFO (named pipe), not a regular file; only regular files are read"
+  # An existing name is never written through or over, a dangling link included.
+  ln -s nowhere dangling
+  run "$decode" --chn -o dangling
+  expect_rc 2
+  expect_err "koveta-decode: dangling: a symbolic link; the list is written only to a new file, never through a link"
+  [[ ! -e nowhere ]] || fail "the link was followed"
+  printf 'keep' >taken.chn
+  run "$decode" --chn -o taken.chn
+  expect_rc 2
+  expect_err "koveta-decode: taken.chn: the file exists already; it is left as it is"
+  [[ $(cat taken.chn) == keep ]] || fail "taken.chn changed"
+  [[ -z $(ls -A | grep koveta-) ]] || fail "a temporary file is left: $(ls -A)"
+  # A new list gets the mode of every new file.
+  (umask 027 && "${emulator[@]}" "$decode" --chn -o mode.chn >/dev/null 2>&1 </dev/null)
+  [[ $(stat -c %a mode.chn) == 640 ]] || fail "mode.chn has mode $(stat -c %a mode.chn), not 640"
+  ;;
+oversized_inputs)
+  # What no converter run writes is refused before it is read.
+  posix_only "devices and sparse files"
+  list '  145500    145500\r\n'
+  convert
+  truncate -s 2G sparse.bin
+  truncate -s 134217740 over.bin
+  for image in /dev/zero sparse.bin over.bin; do
+    timeout 20 "${emulator[@]}" "$decode" --rx $image >out.txt 2>err.txt </dev/null
+    rc=$?
+    expect_rc 2
+    [[ -s err.txt ]] || fail "no message for $image"
+  done
+  expect_err "koveta-decode: over.bin: longer than 134217739 bytes, the longest image the converter can write; it is not read"
+  ;;
+flag_values)
+  # A flag takes no value, not even "=false"; -o needs --chn.
+  list '  145500    145500\r\n'
+  convert
+  for arguments in "--chn=false" "--json=true" "--chn=1" "-o x.chn" "--json -o x.chn"; do
+    # shellcheck disable=SC2086
+    run "$decode" $arguments
+    expect_rc 2
+    [[ -s out.txt ]] && fail "$arguments: output despite the usage error"
+  done
+  [[ ! -e x.chn ]] || fail "x.chn written"
+  for arguments in "--images=false" "--quiet=true" "--images=0"; do
+    # shellcheck disable=SC2086
+    run "$check" $arguments
+    expect_rc 2
+  done
   ;;
 *)
   echo "unknown case $case_name"
