@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "decode/image_decoder.h"
 
@@ -31,13 +34,30 @@ std::string endingText(const ImageDecode& image);
 // Padding behind the trailer is no finding.
 bool hasFindings(const DecodedImages& images);
 
+// Where a report goes, in pieces of about 64 KiB, so that no report is kept
+// whole in memory.
+class TextSink {
+ public:
+  static constexpr std::size_t chunk = 65536;
+  explicit TextSink(std::function<void(std::string_view)> write) : write_(std::move(write)) {}
+  void add(std::string_view text);
+  // Hands over what is gathered; call it at the end.
+  void flush();
+
+ private:
+  std::function<void(std::string_view)> write_;
+  std::string buffer_;
+};
+
 // The table: a line per image with its length and records, one row per
 // channel (number, frequencies with every digit, split, the counts, a note for
 // a faulty record or a blank line), then what followed the records of each
 // image and a note when the lengths differ. Lines end with LF.
+void writeTableReport(const DecodedImages& images, TextSink& sink);
 std::string tableReport(const DecodedImages& images);
 
 // The same as one JSON object, for scripts.
+void writeJsonReport(const DecodedImages& images, TextSink& sink);
 std::string jsonReport(const DecodedImages& images);
 
 }  // namespace koveta::decode

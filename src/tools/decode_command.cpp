@@ -35,11 +35,17 @@ class Decode {
     }
     switch (options_.format) {
       case DecodeFormat::table:
-        streams_.out(decode::tableReport(images_));
+      case DecodeFormat::json: {
+        // Written in pieces as it is made: the report is never whole in memory.
+        decode::TextSink sink([&](std::string_view part) { streams_.out(part); });
+        if (options_.format == DecodeFormat::table) {
+          decode::writeTableReport(images_, sink);
+        } else {
+          decode::writeJsonReport(images_, sink);
+        }
+        sink.flush();
         break;
-      case DecodeFormat::json:
-        streams_.out(decode::jsonReport(images_));
-        break;
+      }
       case DecodeFormat::channelList:
         if (const std::optional<int> status = writeChannelList()) return *status;
         break;
