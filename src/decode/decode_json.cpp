@@ -25,7 +25,14 @@ std::string jsonSpan(const Span& span) {
 
 void writeJsonImage(const SideView& view, TextSink& sink) {
   const ImageDecode& image = view.side->image;
-  sink.add("{\"file\": " + jsonString(view.side->name) + ", \"bytes\": " +
+  // A name that is not UTF-8 loses bytes in "file"; "fileBytes" keeps them.
+  const std::string& name = view.side->name;
+  const std::string exactName =
+      isUtf8(name) ? std::string()
+                   : ", \"fileBytes\": " +
+                         jsonString(hexBytes(
+                             {reinterpret_cast<const std::uint8_t*>(name.data()), name.size()}));
+  sink.add("{\"file\": " + jsonString(name) + exactName + ", \"bytes\": " +
            std::to_string(image.length) + ", \"records\": " + std::to_string(image.records.size()) +
            ", \"trailer\": " + (image.hasTrailer() ? "true" : "false") +
            ", \"clean\": " + (image.clean() ? "true" : "false") +
@@ -76,6 +83,8 @@ void writeJsonReport(const DecodedImages& images, TextSink& sink) {
   }
   sink.add("  \"lengthsDiffer\": ");
   sink.add(detail::lengthsDiffer(images) ? "true" : "false");
+  sink.add(",\n  \"looksSwapped\": ");
+  sink.add(looksSwapped(images) ? "true" : "false");
   sink.add(",\n  \"findings\": ");
   sink.add(hasFindings(images) ? "true" : "false");
   sink.add(",\n  \"channels\": [");

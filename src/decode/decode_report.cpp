@@ -184,11 +184,25 @@ std::string endingText(const ImageDecode& image) {
   return text;
 }
 
+bool looksSwapped(const DecodedImages& images) {
+  if (!images.receive || !images.transmit) return false;
+  const std::vector<DecodedRecord>& rx = images.receive->image.records;
+  const std::vector<DecodedRecord>& tx = images.transmit->image.records;
+  if (rx.empty() || rx.size() != tx.size()) return false;
+  for (std::size_t i = 0; i < rx.size(); ++i) {
+    if (!rx[i].ok() || !tx[i].ok()) return false;
+    if (transmitFrequency(tx[i].counts) - receiveFrequency(rx[i].counts) != -2 * receiveOffset) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool hasFindings(const DecodedImages& images) {
   for (const SideView& view : sidesOf(images)) {
     if (!view.side->image.clean()) return true;
   }
-  return lengthsDiffer(images);
+  return lengthsDiffer(images) || looksSwapped(images);
 }
 
 void writeTableReport(const DecodedImages& images, TextSink& sink) {
@@ -204,6 +218,12 @@ void writeTableReport(const DecodedImages& images, TextSink& sink) {
   sink.add("\n");
   for (const SideView& view : sides) {
     sink.add(sideTitle(view) + ": " + endingText(view.side->image) + "\n");
+  }
+  if (looksSwapped(images)) {
+    sink.add("warning: every channel's split is -43200 kHz, the receive offset twice over: " +
+             images.receive->name + " and " + images.transmit->name +
+             " look swapped (a transmit image read as the receive image and the other way "
+             "round)\n");
   }
   if (lengthsDiffer(images)) {
     sink.add("note: the images differ in length: " + images.receive->name + " " +

@@ -29,8 +29,14 @@ bool recordCountsAgree(const DecodedImages& images);
 // What follows the records of an image, as one sentence without its full stop.
 std::string endingText(const ImageDecode& image);
 
+// Whether every channel of two images has the split of the receive offset
+// twice over, -43200 kHz: what a receive image read as the transmit image and
+// the other way round gives for channels of equal frequencies.
+bool looksSwapped(const DecodedImages& images);
+
 // Whether anything deserves a look: a faulty record, no trailer, older bytes
-// or other bytes behind the records, or two images of different lengths.
+// or other bytes behind the records, two images of different lengths, or
+// two that look swapped.
 // Padding behind the trailer is no finding.
 bool hasFindings(const DecodedImages& images);
 

@@ -32,6 +32,11 @@ run() {
   "${emulator[@]}" "$program" "$@" >out.txt 2>err.raw </dev/null
   rc=$?
   tr -d '\r' <err.raw >err.txt
+  # Every JSON the tests make goes through a real parser, strict on UTF-8.
+  if [[ " $* " == *" --json "* && -s out.txt ]] && command -v python3 >/dev/null; then
+    python3 -c 'import json, sys; json.loads(open(sys.argv[1], "rb").read())' out.txt ||
+      fail "$*: standard output is no JSON a parser takes"
+  fi
 }
 convert() { run "$koveta"; [[ $rc == 0 ]] || fail "the converter ended with $rc"; }
 # shellcheck disable=SC2059  # the argument is a printf format: its escapes give the bytes
@@ -405,6 +410,66 @@ flag_values)
     run "$check" $arguments
     expect_rc 2
   done
+  ;;
+text_inputs)
+  # Programmer's files and channel lists given as images are named, with the
+  # command that makes the image; nothing is decoded (status 1).
+  command -v srec_cat >/dev/null || skip "srecord is not installed"
+  list '  145500    145500\r\n  438000    430000\r\n'
+  convert
+  srec_cat KOVETARX.BIN -binary -o rx.hex -intel || fail "srec_cat failed"
+  srec_cat KOVETATX.BIN -binary -o 'tx dump.s19' -motorola || fail "srec_cat failed"
+  for given in "rx.hex:Intel HEX:KOVETARX.BIN" "tx dump.s19:Motorola S-record:KOVETATX.BIN"; do
+    IFS=: read -r file kind image <<<"$given"
+    for format in "" "--json" "--chn"; do
+      # shellcheck disable=SC2086
+      run "$decode" $format --rx "$file"
+      expect_rc 1
+      expect_err "koveta-decode: $file: $kind text, not a binary image; nothing is decoded. Turn it into one with: srec_cat "
+      [[ -s out.txt ]] && fail "$file: output despite the text"
+    done
+    command=$(sed -n 's/.*Turn it into one with: //p' err.txt)
+    eval "$command" || fail "the printed command failed: $command"
+    made=$(sed -n "s/.* -o \(.*\) -Binary$/\1/p" <<<"$command")
+    eval "cmp -s $made $image" || fail "$command does not give $image back"
+  done
+  run "$decode" rx.bin 'tx dump.bin'
+  expect_rc 0
+  run "$decode" --chn koveta.chn KOVETATX.BIN
+  expect_rc 1
+  expect_err "koveta-decode: koveta.chn: text, not a binary image (a channel list becomes images through the converter); nothing is decoded"
+  ;;
+swapped_images)
+  list '  145500    145500\r\n  438000    438000\r\n'
+  convert
+  run "$decode" KOVETATX.BIN KOVETARX.BIN
+  expect_rc 1
+  expect_out "warning: every channel's split is -43200 kHz, the receive offset twice over: KOVETATX.BIN and KOVETARX.BIN look swapped"
+  run "$decode" --json KOVETATX.BIN KOVETARX.BIN
+  expect_rc 1
+  expect_out '"looksSwapped": true'
+  run "$decode"
+  expect_rc 0
+  ;;
+json_names)
+  # File names that are not UTF-8 or hold JSON's special characters.
+  posix_only "byte file names"
+  command -v python3 >/dev/null || skip "python3 is not installed"
+  list '  145500    145500\r\n'
+  convert
+  name=$(printf 'r\377x"\\\t.bin')
+  cp KOVETARX.BIN "$name"
+  run "$decode" --json --rx "$name"
+  expect_rc 0
+  python3 -c '
+import json
+d = json.loads(open("out.txt", "rb").read())
+assert d["receive"]["file"] == "r\ufffdx\"\\\t.bin", d["receive"]["file"]
+assert d["receive"]["fileBytes"] == "72 FF 78 22 5C 09 2E 62 69 6E", d["receive"]
+' || fail "the name is not kept"
+  run "$decode" --json
+  expect_rc 0
+  grep -q fileBytes out.txt && fail "fileBytes for a UTF-8 name"
   ;;
 *)
   echo "unknown case $case_name"
