@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <ctime>
 
 #include "platform/posix_platform.h"
 #include "platform/tool_files.h"
+
+#ifndef __wasi__
+#include <csignal>
+#endif
 
 namespace koveta::platform {
 namespace {
