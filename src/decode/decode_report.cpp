@@ -110,6 +110,7 @@ void writeTable(const std::vector<SideView>& sides, TextSink& sink) {
     headers.push_back(std::string(view.shortLabel) + " fine");
   }
   std::vector<std::size_t> widths;
+  widths.reserve(headers.size());
   for (const std::string& header : headers) widths.push_back(header.size());
   const std::size_t channels = channelCount(sides);
   bool notes = false;

@@ -136,8 +136,9 @@ class PosixToolFiles final : public ToolFiles {
   }
 
   ToolOutcome<TemporaryFile> createTemporaryBeside(const std::string& target) override {
-    const std::string directory = directoryOf(target);
-    const std::string prefix = (directory == "/" ? std::string() : directory) + "/.koveta-";
+    const std::size_t cut = target.find_last_of('/');
+    const std::string prefix =
+        (cut == std::string::npos ? std::string() : target.substr(0, cut + 1)) + ".koveta-";
     for (int attempt = 0; attempt < 100; ++attempt) {
       const std::string name = prefix + uniqueSuffix() + ".tmp";
       // O_EXCL: a name that exists, a link included, is never opened. The
@@ -158,7 +159,9 @@ class PosixToolFiles final : public ToolFiles {
   ToolFailure syncAndClose(FileHandle file) override {
     const int descriptor = descriptorOf(file);
     ToolFailure failure = ToolFailure::none;
-    if (retryInterrupted([&] { return ::fsync(descriptor); }) != 0 && errno != EINVAL) {
+    // A file system or host that has nothing to sync says so; no failure.
+    if (retryInterrupted([&] { return ::fsync(descriptor); }) != 0 && errno != EINVAL &&
+        errno != ENOSYS && errno != ENOTSUP) {
       failure = failureOf(errno);
     }
     if (::close(descriptor) != 0 && errno != EINTR && failure == ToolFailure::none) {
