@@ -36,6 +36,16 @@ class Decoder {
   explicit Decoder(ByteView bytes) : bytes_(bytes) { result_.length = bytes.size(); }
 
   ImageDecode run() {
+    // The records counted first, so that their vectors are allocated once at
+    // their size: no growth by doubling, which on a long image would hold
+    // the old and the new copy at once.
+    std::size_t count = 0;
+    for (std::size_t at = 0;
+         !startsWith(bytes_, at, trailerBytes) && isRecordSlot(bytes_, at); at += slotLength) {
+      ++count;
+    }
+    result_.records.reserve(count);
+    result_.spans.reserve(count + 4);
     std::size_t at = 0;
     while (!startsWith(bytes_, at, trailerBytes) && isRecordSlot(bytes_, at)) {
       result_.records.push_back(decodeRecord(bytes_.subspan(at).first<slotLength>(), at));
