@@ -397,7 +397,7 @@ oversized_inputs)
   # limit holds the program, not an emulator in front of it.
   # (A sanitizer's build cannot even start under the limit: not tested there.)
   if ((${#emulator[@]} == 0)) && (ulimit -v 100000 && "$decode" --version >/dev/null 2>&1); then
-    awk 'BEGIN { for (i = 0; i < 2000000; i++) printf "\010\003\012\011%c\014\003%c", 0, 0; printf "%c\377\377", 0 }' >big.bin
+    awk 'BEGIN { for (i = 0; i < 4000000; i++) printf "\010\003\012\011%c\014\003%c", 0, 0; printf "%c\377\377", 0 }' >big.bin
     (ulimit -v 100000 && "$decode" --rx big.bin >out.txt 2>err.txt </dev/null)
     rc=$?
     expect_rc 2
