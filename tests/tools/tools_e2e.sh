@@ -319,7 +319,8 @@ output_failures)
   "${emulator[@]}" "$decode" --chn -o new.chn >&- 2>err.txt </dev/null
   rc=$?
   expect_rc 0
-  cmp -s new.chn <(tr -d '\0' <new.chn) && [[ $(wc -l <new.chn) == 20000 ]] || fail "new.chn is not the list"
+  run "$decode" --chn
+  cmp -s out.txt new.chn || fail "new.chn is not the list"
   ;;
 small_disk)
   # A real file system with room for part of the list.
@@ -374,7 +375,9 @@ special_files)
   expect_rc 2
   expect_err "koveta-decode: taken.chn: the file exists already; it is left as it is"
   [[ $(cat taken.chn) == keep ]] || fail "taken.chn changed"
-  [[ -z $(ls -A | grep koveta-) ]] || fail "a temporary file is left: $(ls -A)"
+  for left in .koveta-*; do
+    [[ -e $left ]] && fail "a temporary file is left: $left"
+  done
   # A new list gets the mode of every new file.
   (umask 027 && "${emulator[@]}" "$decode" --chn -o mode.chn >/dev/null 2>&1 </dev/null)
   [[ $(stat -c %a mode.chn) == 640 ]] || fail "mode.chn has mode $(stat -c %a mode.chn), not 640"
