@@ -2,7 +2,9 @@
 // for every byte in order, each span holds what its kind says, every record
 // it decodes gives its own bytes back through the converter's record values,
 // the reports are made, and where a channel list can be written for the
-// image (as both sides) it converts to the same records again.
+// image (as both sides) it converts to the same records again. The input is
+// also sorted as text (Intel HEX, S-records, other text) or an image, and
+// used as a file name: the JSON stays well-formed UTF-8 whatever the bytes.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -16,6 +18,8 @@
 #include "conversion/counts.h"
 #include "decode/decode_report.h"
 #include "decode/image_decoder.h"
+#include "decode/input_kind.h"
+#include "decode/json_text.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -108,6 +112,35 @@ void checkChannelList(const ImageDecode& image) {
   }
 }
 
+// Text is never an image: every record holds the bytes 0C 03 00.
+void checkInputKind(std::span<const std::uint8_t> bytes, const ImageDecode& image) {
+  const InputKind kind = inputKindOf(bytes);
+  if (kind == InputKind::binary) return;
+  require(image.records.empty(), "text with records in it");
+  require(std::none_of(bytes.begin(), bytes.end(),
+                       [](std::uint8_t b) { return b == 0 || b == 0xFF || b == 0x0C; }),
+          "text with an image's bytes");
+  require(kind != InputKind::intelHex || bytes[0] == ':', "Intel HEX without its colon");
+  require(kind != InputKind::motorolaSRecord || bytes[0] == 'S', "an S-record without its S");
+}
+
+// The input as a file name: every JSON string is well-formed UTF-8.
+void checkJsonName(std::span<const std::uint8_t> bytes, const ImageDecode& image) {
+  const std::string name(
+      bytes.begin(),
+      bytes.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(bytes.size()), 64));
+  const std::string quoted = jsonString(name);
+  require(isUtf8(quoted) && quoted.size() >= 2 && quoted.front() == '"' && quoted.back() == '"',
+          "a JSON string that is not UTF-8");
+  const std::string replacement = "\xEF\xBF\xBD";
+  require(!isUtf8(name) || quoted.find(replacement) == std::string::npos ||
+              name.find(replacement) != std::string::npos,
+          "a replacement in a UTF-8 name");
+  if (image.records.size() > maxConvertedRecords) return;
+  const DecodedImages named{DecodedSide{name, image}, std::nullopt};
+  require(isUtf8(jsonReport(named)), "a JSON report that is not UTF-8");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -119,5 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(!tableReport(both).empty() && !jsonReport(both).empty(), "an empty report");
   require(!endingText(image).empty() || size == 0, "no ending text");
   checkChannelList(image);
+  checkInputKind(bytes, image);
+  checkJsonName(bytes, image);
   return 0;
 }

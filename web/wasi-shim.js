@@ -215,6 +215,24 @@
           return E.SUCCESS;
         },
         fd_close: (fd) => (h.fds.delete(fd) ? E.SUCCESS : E.BADF),
+        fd_sync: (fd) => (h.fds.has(fd) ? E.SUCCESS : E.BADF),
+        // A second name for a file, only where no name is (the tools write a
+        // new file under a temporary name and then link it into place).
+        path_link: (oldFd, oldFlags, oldPtr, oldLen, newFd, newPtr, newLen) => {
+          const from = fileName(h.text(oldPtr, oldLen));
+          const to = fileName(h.text(newPtr, newLen));
+          if (from === null || to === null || from === '.' || !h.has(from)) return E.NOENT;
+          if (to === '.' || h.has(to)) return E.EXIST;
+          const file = h.data.get(from);
+          h.data.set(to, { bytes: file.bytes.slice(0, file.length), length: file.length });
+          return E.SUCCESS;
+        },
+        path_unlink_file: (fd, ptr, len) => {
+          const name = fileName(h.text(ptr, len));
+          if (name === null || name === '.' || !h.has(name)) return E.NOENT;
+          h.data.delete(name);
+          return E.SUCCESS;
+        },
         fd_read: (fd, iovs, count, nreadPtr) => {
           const f = h.fds.get(fd);
           if (!f) return E.BADF;

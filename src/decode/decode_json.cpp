@@ -23,18 +23,24 @@ std::string jsonSpan(const Span& span) {
          ", \"length\": " + std::to_string(span.length) + "}";
 }
 
-std::string jsonImage(const SideView& view) {
+void writeJsonImage(const SideView& view, TextSink& sink) {
   const ImageDecode& image = view.side->image;
-  std::string text = "{\"file\": " + jsonString(view.side->name) +
-                     ", \"bytes\": " + std::to_string(image.length) +
-                     ", \"records\": " + std::to_string(image.records.size()) +
-                     ", \"trailer\": " + (image.hasTrailer() ? "true" : "false") +
-                     ", \"clean\": " + (image.clean() ? "true" : "false") +
-                     ", \"ending\": " + jsonString(endingText(image)) + ", \"spans\": [";
+  // A name that is not UTF-8 loses bytes in "file"; "fileBytes" keeps them.
+  const std::string& name = view.side->name;
+  const std::string exactName =
+      isUtf8(name) ? std::string()
+                   : ", \"fileBytes\": " +
+                         jsonString(hexBytes(
+                             {reinterpret_cast<const std::uint8_t*>(name.data()), name.size()}));
+  sink.add("{\"file\": " + jsonString(name) + exactName + ", \"bytes\": " +
+           std::to_string(image.length) + ", \"records\": " + std::to_string(image.records.size()) +
+           ", \"trailer\": " + (image.hasTrailer() ? "true" : "false") +
+           ", \"clean\": " + (image.clean() ? "true" : "false") +
+           ", \"ending\": " + jsonString(endingText(image)) + ", \"spans\": [");
   for (std::size_t i = 0; i < image.spans.size(); ++i) {
-    text += (i == 0 ? "" : ", ") + jsonSpan(image.spans[i]);
+    sink.add((i == 0 ? "" : ", ") + jsonSpan(image.spans[i]));
   }
-  return text + "]}";
+  sink.add("]}");
 }
 
 std::string jsonRecord(const SideView& view, const DecodedRecord& record) {
@@ -67,22 +73,33 @@ std::string jsonChannel(const std::vector<SideView>& sides, std::size_t channel)
 
 }  // namespace
 
-std::string jsonReport(const DecodedImages& images) {
+void writeJsonReport(const DecodedImages& images, TextSink& sink) {
   const std::vector<SideView> sides = detail::sidesOf(images);
-  std::string text = "{\n";
+  sink.add("{\n");
   for (const SideView& view : sides) {
-    text += std::string("  \"") + view.label + "\": " + jsonImage(view) + ",\n";
+    sink.add(std::string("  \"") + view.label + "\": ");
+    writeJsonImage(view, sink);
+    sink.add(",\n");
   }
-  text += "  \"lengthsDiffer\": ";
-  text += detail::lengthsDiffer(images) ? "true" : "false";
-  text += ",\n  \"findings\": ";
-  text += hasFindings(images) ? "true" : "false";
-  text += ",\n  \"channels\": [";
+  sink.add("  \"lengthsDiffer\": ");
+  sink.add(detail::lengthsDiffer(images) ? "true" : "false");
+  sink.add(",\n  \"looksSwapped\": ");
+  sink.add(looksSwapped(images) ? "true" : "false");
+  sink.add(",\n  \"findings\": ");
+  sink.add(hasFindings(images) ? "true" : "false");
+  sink.add(",\n  \"channels\": [");
   const std::size_t channels = channelCount(sides);
   for (std::size_t channel = 0; channel < channels; ++channel) {
-    text += (channel == 0 ? "\n    " : ",\n    ") + jsonChannel(sides, channel);
+    sink.add((channel == 0 ? "\n    " : ",\n    ") + jsonChannel(sides, channel));
   }
-  text += channels == 0 ? "]\n}\n" : "\n  ]\n}\n";
+  sink.add(channels == 0 ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+std::string jsonReport(const DecodedImages& images) {
+  std::string text;
+  TextSink sink([&](std::string_view part) { text.append(part); });
+  writeJsonReport(images, sink);
+  sink.flush();
   return text;
 }
 

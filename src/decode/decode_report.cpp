@@ -58,48 +58,75 @@ std::string rightAligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-class Table {
- public:
-  void addColumn(std::string header) { headers_.push_back(std::move(header)); }
-  void addRow(std::vector<std::string> cells, std::string note) {
-    rows_.push_back({std::move(cells), std::move(note)});
-  }
-
-  std::string text() const {
-    std::vector<std::size_t> widths;
-    for (const std::string& header : headers_) widths.push_back(header.size());
-    for (const Row& row : rows_) {
-      for (std::size_t i = 0; i < row.cells.size(); ++i) {
-        widths[i] = std::max(widths[i], row.cells[i].size());
-      }
-    }
-    const bool notes =
-        std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return !row.note.empty(); });
-    std::string text = line(headers_, widths, notes ? "note" : "");
-    for (const Row& row : rows_) text += line(row.cells, widths, row.note);
-    return text;
-  }
-
- private:
-  struct Row {
-    std::vector<std::string> cells;
-    std::string note;
-  };
-
-  static std::string line(const std::vector<std::string>& cells,
-                          const std::vector<std::size_t>& widths, const std::string& note) {
-    std::string text;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i != 0) text += "  ";
-      text += rightAligned(cells[i], widths[i]);
-    }
-    if (!note.empty()) text += "  " + note;
-    return text + "\n";
-  }
-
-  std::vector<std::string> headers_;
-  std::vector<Row> rows_;
+// One row of the table: its cells and its note.
+struct Row {
+  std::vector<std::string> cells;
+  std::string note;
 };
+
+Row tableRow(const std::vector<SideView>& sides, std::size_t channel) {
+  std::vector<std::string> cells{std::to_string(channel + 1)};
+  std::vector<std::string> counts;
+  std::vector<HalfKilohertz> frequencies;
+  for (const SideView& view : sides) {
+    const DecodedRecord* record = recordOf(view, channel);
+    if (record == nullptr || !record->ok()) {
+      cells.emplace_back(record == nullptr ? "-" : "?");
+      counts.insert(counts.end(), 2, record == nullptr ? "-" : "?");
+      continue;
+    }
+    frequencies.push_back(frequencyOf(view, *record));
+    cells.push_back(megahertzText(frequencies.back()));
+    counts.push_back(std::to_string(record->counts.coarse));
+    counts.push_back(std::to_string(record->counts.fine));
+  }
+  if (sides.size() == 2) {
+    cells.push_back(frequencies.size() == 2 ? signedKilohertzText(frequencies[1] - frequencies[0])
+                                            : std::string("?"));
+  }
+  cells.insert(cells.end(), counts.begin(), counts.end());
+  return {std::move(cells), rowNote(sides, channel)};
+}
+
+std::string tableLine(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths,
+                      const std::string& note) {
+  std::string text;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i != 0) text += "  ";
+    text += rightAligned(cells[i], widths[i]);
+  }
+  if (!note.empty()) text += "  " + note;
+  return text + "\n";
+}
+
+// The table in two passes over the records, so that no row is kept: the
+// first finds the column widths, the second writes the rows.
+void writeTable(const std::vector<SideView>& sides, TextSink& sink) {
+  std::vector<std::string> headers{"channel"};
+  for (const SideView& view : sides) headers.push_back(std::string(view.label) + " MHz");
+  if (sides.size() == 2) headers.emplace_back("split kHz");
+  for (const SideView& view : sides) {
+    headers.push_back(std::string(view.shortLabel) + " coarse");
+    headers.push_back(std::string(view.shortLabel) + " fine");
+  }
+  std::vector<std::size_t> widths;
+  widths.reserve(headers.size());
+  for (const std::string& header : headers) widths.push_back(header.size());
+  const std::size_t channels = channelCount(sides);
+  bool notes = false;
+  for (std::size_t channel = 0; channel < channels; ++channel) {
+    const Row row = tableRow(sides, channel);
+    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+      widths[i] = std::max(widths[i], row.cells[i].size());
+    }
+    notes = notes || !row.note.empty();
+  }
+  sink.add(tableLine(headers, widths, notes ? "note" : ""));
+  for (std::size_t channel = 0; channel < channels; ++channel) {
+    const Row row = tableRow(sides, channel);
+    sink.add(tableLine(row.cells, widths, row.note));
+  }
+}
 
 std::string sideTitle(const SideView& view) { return view.side->name + " (" + view.label + ")"; }
 
@@ -158,65 +185,71 @@ std::string endingText(const ImageDecode& image) {
   return text;
 }
 
+bool looksSwapped(const DecodedImages& images) {
+  if (!images.receive || !images.transmit) return false;
+  const std::vector<DecodedRecord>& rx = images.receive->image.records;
+  const std::vector<DecodedRecord>& tx = images.transmit->image.records;
+  if (rx.empty() || rx.size() != tx.size()) return false;
+  for (std::size_t i = 0; i < rx.size(); ++i) {
+    if (!rx[i].ok() || !tx[i].ok()) return false;
+    if (transmitFrequency(tx[i].counts) - receiveFrequency(rx[i].counts) != -2 * receiveOffset) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool hasFindings(const DecodedImages& images) {
   for (const SideView& view : sidesOf(images)) {
     if (!view.side->image.clean()) return true;
   }
-  return lengthsDiffer(images);
+  return lengthsDiffer(images) || looksSwapped(images);
+}
+
+void writeTableReport(const DecodedImages& images, TextSink& sink) {
+  const std::vector<SideView> sides = sidesOf(images);
+  for (const SideView& view : sides) {
+    sink.add(sideTitle(view) + ": " + plural(view.side->image.length, "byte") + ", " +
+             plural(view.side->image.records.size(), "record") + "\n");
+  }
+  if (channelCount(sides) != 0) {
+    sink.add("\n");
+    writeTable(sides, sink);
+  }
+  sink.add("\n");
+  for (const SideView& view : sides) {
+    sink.add(sideTitle(view) + ": " + endingText(view.side->image) + "\n");
+  }
+  if (looksSwapped(images)) {
+    sink.add("warning: every channel's split is -43200 kHz, the receive offset twice over: " +
+             images.receive->name + " and " + images.transmit->name +
+             " look swapped (a transmit image read as the receive image and the other way "
+             "round)\n");
+  }
+  if (lengthsDiffer(images)) {
+    sink.add("note: the images differ in length: " + images.receive->name + " " +
+             plural(images.receive->image.length, "byte") + ", " + images.transmit->name + " " +
+             plural(images.transmit->image.length, "byte") + "\n");
+  }
 }
 
 std::string tableReport(const DecodedImages& images) {
-  const std::vector<SideView> sides = sidesOf(images);
   std::string text;
-  for (const SideView& view : sides) {
-    text += sideTitle(view) + ": " + plural(view.side->image.length, "byte") + ", " +
-            plural(view.side->image.records.size(), "record") + "\n";
-  }
-
-  Table table;
-  table.addColumn("channel");
-  for (const SideView& view : sides) table.addColumn(std::string(view.label) + " MHz");
-  if (sides.size() == 2) table.addColumn("split kHz");
-  for (const SideView& view : sides) {
-    table.addColumn(std::string(view.shortLabel) + " coarse");
-    table.addColumn(std::string(view.shortLabel) + " fine");
-  }
-  const std::size_t channels = channelCount(sides);
-  for (std::size_t channel = 0; channel < channels; ++channel) {
-    std::vector<std::string> cells{std::to_string(channel + 1)};
-    std::vector<std::string> counts;
-    std::vector<HalfKilohertz> frequencies;
-    for (const SideView& view : sides) {
-      const DecodedRecord* record = recordOf(view, channel);
-      if (record == nullptr || !record->ok()) {
-        cells.emplace_back(record == nullptr ? "-" : "?");
-        counts.insert(counts.end(), 2, record == nullptr ? "-" : "?");
-        continue;
-      }
-      frequencies.push_back(frequencyOf(view, *record));
-      cells.push_back(megahertzText(frequencies.back()));
-      counts.push_back(std::to_string(record->counts.coarse));
-      counts.push_back(std::to_string(record->counts.fine));
-    }
-    if (sides.size() == 2) {
-      cells.push_back(frequencies.size() == 2 ? signedKilohertzText(frequencies[1] - frequencies[0])
-                                              : std::string("?"));
-    }
-    cells.insert(cells.end(), counts.begin(), counts.end());
-    table.addRow(std::move(cells), rowNote(sides, channel));
-  }
-  if (channels != 0) text += "\n" + table.text();
-
-  text += "\n";
-  for (const SideView& view : sides) {
-    text += sideTitle(view) + ": " + endingText(view.side->image) + "\n";
-  }
-  if (lengthsDiffer(images)) {
-    text += "note: the images differ in length: " + images.receive->name + " " +
-            plural(images.receive->image.length, "byte") + ", " + images.transmit->name + " " +
-            plural(images.transmit->image.length, "byte") + "\n";
-  }
+  TextSink sink([&](std::string_view part) { text.append(part); });
+  writeTableReport(images, sink);
+  sink.flush();
   return text;
+}
+
+void TextSink::add(std::string_view text) {
+  buffer_.append(text);
+  if (buffer_.size() >= chunk) flush();
+}
+
+void TextSink::flush() {
+  if (buffer_.empty()) return;
+  write_(buffer_);
+  buffer_.clear();
 }
 
 }  // namespace koveta::decode

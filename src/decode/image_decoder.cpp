@@ -36,6 +36,16 @@ class Decoder {
   explicit Decoder(ByteView bytes) : bytes_(bytes) { result_.length = bytes.size(); }
 
   ImageDecode run() {
+    // The records counted first, so that their vectors are allocated once at
+    // their size: no growth by doubling, which on a long image would hold
+    // the old and the new copy at once.
+    std::size_t count = 0;
+    for (std::size_t at = 0; !startsWith(bytes_, at, trailerBytes) && isRecordSlot(bytes_, at);
+         at += slotLength) {
+      ++count;
+    }
+    result_.records.reserve(count);
+    result_.spans.reserve(count + 4);
     std::size_t at = 0;
     while (!startsWith(bytes_, at, trailerBytes) && isRecordSlot(bytes_, at)) {
       result_.records.push_back(decodeRecord(bytes_.subspan(at).first<slotLength>(), at));
@@ -62,7 +72,8 @@ class Decoder {
 
  private:
   void add(SpanKind kind, std::size_t offset, std::size_t length) {
-    result_.spans.push_back({kind, offset, length});
+    result_.spans.push_back(
+        {kind, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
   }
 
   void olderImage(std::size_t at) {
@@ -81,7 +92,8 @@ class Decoder {
   void rest(std::size_t offset) {
     if (offset >= bytes_.size()) return;
     if (isPadding(bytes_, offset)) {
-      result_.spans.push_back({SpanKind::padding, offset, bytes_.size() - offset, bytes_[offset]});
+      result_.spans.push_back({SpanKind::padding, static_cast<std::uint32_t>(offset),
+                               static_cast<std::uint32_t>(bytes_.size() - offset), bytes_[offset]});
     } else {
       add(SpanKind::other, offset, bytes_.size() - offset);
     }

@@ -23,8 +23,8 @@ enum class SpanKind : std::uint8_t {
 
 struct Span {
   SpanKind kind = SpanKind::other;
-  std::size_t offset = 0;
-  std::size_t length = 0;
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
   std::uint8_t fill = 0;  // padding: 00 or FF
   friend bool operator==(const Span&, const Span&) = default;
 };
@@ -47,7 +47,7 @@ struct ImageDecode {
   bool clean() const;
 };
 
-// Reads an image of any length and any bytes. The records run from byte 0
+// Reads an image of any bytes and of any length below 4 GiB. The records run from byte 0
 // in 8-byte slots for as long as a slot ends in the control bytes 0C 03 00;
 // a slot that begins with 00 FF FF is the trailer instead (no record begins
 // so). What follows the trailer is padding when it is all FF or all 00,

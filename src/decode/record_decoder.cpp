@@ -23,7 +23,7 @@ std::string hexByte(std::uint8_t byte) {
 
 DecodedRecord decodeRecord(std::span<const std::uint8_t, slotLength> bytes, std::size_t offset) {
   DecodedRecord record;
-  record.offset = offset;
+  record.offset = static_cast<std::uint32_t>(offset);
   std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
 
   const std::int32_t fineLow = signedByte(bytes[0]);

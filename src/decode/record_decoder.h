@@ -28,8 +28,11 @@ enum class RecordFault : std::uint8_t {
   coarseSigns,       // elements 3 and 4 of opposite signs
 };
 
+// Offsets and lengths are 32-bit: an image read back is below 4 GiB (the
+// tools read at most the longest image the converter writes), and a long
+// image's records take less memory so.
 struct DecodedRecord {
-  std::size_t offset = 0;  // of the slot in its image
+  std::uint32_t offset = 0;  // of the slot in its image
   std::array<std::uint8_t, slotLength> bytes{};
   RecordCounts counts;  // meaningful only without a fault
   RecordFault fault = RecordFault::none;

@@ -54,35 +54,6 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-// The directory entry whose name equals the last component of fullName
-// ignoring ASCII case: the all-lower-case spelling if present, else the first
-// in byte order. Names are upper-cased before they get here, while users
-// often keep lower-case files.
-std::optional<std::string> findIgnoringCase(const std::string& fullName) {
-  std::size_t cut = fullName.find_last_of('/');
-  std::string directory = parentDirectory(fullName);
-  std::string wanted = cut == std::string::npos ? fullName : fullName.substr(cut + 1);
-  if (wanted.empty()) return std::nullopt;
-  std::string lower = wanted;
-  for (char& c : lower) c = asciiLower(c);
-
-  std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(directory.c_str()), ::closedir);
-  if (!stream) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(stream.get())) {
-    std::string candidate = entry->d_name;
-    // The exact spelling was tried already: a dangling link, if present.
-    if (candidate == wanted || !equalIgnoringCase(candidate, wanted)) continue;
-    if (candidate == lower) {
-      best = candidate;
-      break;
-    }
-    if (!best || candidate < *best) best = candidate;
-  }
-  if (!best) return std::nullopt;
-  return fullName.substr(0, cut == std::string::npos ? 0 : cut + 1) + *best;
-}
-
 int accessFlags(Access access) {
   switch (access) {
     case Access::readWrite:
@@ -121,10 +92,39 @@ Outcome<FileHandle> openPath(const std::string& path, Access access) {
 
 }  // namespace
 
+// The directory entry whose name equals the last component of fullName
+// ignoring ASCII case: the all-lower-case spelling if present, else the first
+// in byte order. Names are upper-cased before they get here, while users
+// often keep lower-case files.
+std::optional<std::string> posix::findIgnoringCase(const std::string& fullName) {
+  std::size_t cut = fullName.find_last_of('/');
+  std::string directory = parentDirectory(fullName);
+  std::string wanted = cut == std::string::npos ? fullName : fullName.substr(cut + 1);
+  if (wanted.empty()) return std::nullopt;
+  std::string lower = wanted;
+  for (char& c : lower) c = asciiLower(c);
+
+  std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(directory.c_str()), ::closedir);
+  if (!stream) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(stream.get())) {
+    std::string candidate = entry->d_name;
+    // The exact spelling was tried already: a dangling link, if present.
+    if (candidate == wanted || !equalIgnoringCase(candidate, wanted)) continue;
+    if (candidate == lower) {
+      best = candidate;
+      break;
+    }
+    if (!best || candidate < *best) best = candidate;
+  }
+  if (!best) return std::nullopt;
+  return fullName.substr(0, cut == std::string::npos ? 0 : cut + 1) + *best;
+}
+
 Outcome<FileHandle> PosixPlatform::openExisting(const std::string& fullName, Access access) {
   Outcome<FileHandle> opened = openPath(fullName, access);
   if (opened.failure != Failure::fileNotFound) return opened;
-  if (std::optional<std::string> other = findIgnoringCase(fullName)) {
+  if (std::optional<std::string> other = posix::findIgnoringCase(fullName)) {
     return openPath(*other, access);
   }
   return opened;

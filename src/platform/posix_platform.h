@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -33,5 +35,13 @@ class PosixPlatform final : public Platform {
   // The rest of a write that did not take all its bytes at once.
   [[gnu::noinline]] void writeRemainingOutput(ConstBytes data, std::ptrdiff_t written);
 };
+
+namespace posix {
+
+// The directory entry whose name equals the last component of fullName
+// ignoring ASCII case, other than that exact spelling; empty when none.
+std::optional<std::string> findIgnoringCase(const std::string& fullName);
+
+}  // namespace posix
 
 }  // namespace koveta::platform

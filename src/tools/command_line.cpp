@@ -1,5 +1,11 @@
 #include "tools/command_line.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string_view>
+
 #include "base/version.h"
 
 namespace koveta::tools {
@@ -10,8 +16,32 @@ void setUpCommandLine(CLI::App& app) {
   app.allow_windows_style_options(false);
 }
 
+namespace {
+
+// A flag given a value ("--chn=false"): CLI11 would take the value as the
+// flag's setting; the tools' flags take none.
+std::optional<std::string> flagWithValue(CLI::App& app, int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    const std::size_t equals = arg.find('=');
+    if (!arg.starts_with("--") || equals == std::string_view::npos) continue;
+    const std::string name(arg.substr(0, equals));
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (option != nullptr && option->get_items_expected_max() == 0) return name;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<int> parseCommandLine(CLI::App& app, int argc, const char* const* argv,
                                     ToolStreams& streams) {
+  if (const std::optional<std::string> flag = flagWithValue(app, argc, argv)) {
+    streams.err(app.get_name() + ": " + *flag + " takes no value\n" + "Run '" + app.get_name() +
+                " --help' for the options.\n");
+    return exitTrouble;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForVersion& request) {
@@ -26,6 +56,29 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, const char* const* 
     return exitTrouble;
   }
   return std::nullopt;
+}
+
+int runToolEntry(const char* toolName, const ToolCommand& command) {
+  std::unique_ptr<platform::ToolFiles> files;
+  try {
+    files = platform::makeSystemToolFiles();
+    const auto system = platform::makeSystemPlatform();
+    SystemStreams streams(*files, toolName);
+    return streams.finish(command(*system, *files, streams));
+  } catch (const std::bad_alloc&) {
+    // Nothing allocated here: the message is put together in place.
+    static constexpr char cause[] = ": out of memory\n";
+    char message[128] = {};
+    std::strncat(message, toolName, sizeof message - sizeof cause);
+    std::strcat(message, cause);
+    if (files) {
+      files->writeStandardError(
+          {reinterpret_cast<const std::uint8_t*>(message), std::strlen(message)});
+    } else {
+      std::fputs(message, stderr);
+    }
+    return exitTrouble;
+  }
 }
 
 }  // namespace koveta::tools

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
+#include "platform/tool_files.h"
 #include "tools/tool_streams.h"
 
 namespace koveta::tools {
@@ -18,5 +21,13 @@ void setUpCommandLine(CLI::App& app);
 // usage error on standard error (2).
 std::optional<int> parseCommandLine(CLI::App& app, int argc, const char* const* argv,
                                     ToolStreams& streams);
+
+using ToolCommand = std::function<int(platform::Platform&, platform::ToolFiles&, ToolStreams&)>;
+
+// A tool's entry around its command: the system's platform and the tools'
+// checked files made first, the output finished (standard output that could
+// not take it all ends the tool with exitTrouble), and memory running out
+// ending it with exitTrouble and a message instead of an abort.
+int runToolEntry(const char* toolName, const ToolCommand& command);
 
 }  // namespace koveta::tools

@@ -5,6 +5,7 @@
 #include "check/channel_list_writer.h"
 #include "conversion/conversion_run.h"
 #include "decode/decode_report.h"
+#include "decode/input_kind.h"
 #include "tools/tool_files.h"
 
 namespace koveta::tools {
@@ -16,15 +17,58 @@ constexpr const char* toolName = "koveta-decode";
 // A failure of the whole command: one line on standard error.
 struct Trouble {
   std::string message;
+  int status = exitTrouble;
 };
+
+// A name as a POSIX shell reads it back: quoted unless plain.
+std::string shellWord(const std::string& name) {
+  const bool plain = !name.empty() && name.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789._/+-:=,@%") == std::string::npos;
+  if (plain && name.front() != '-') return name;
+  std::string quoted = "'";
+  for (const char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return (name.front() == '-' ? "./" : "") + quoted + "'";
+}
+
+// The binary image beside a programmer's file: its name with .bin for the
+// last extension.
+std::string binaryNameFor(const std::string& name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  const std::size_t dot = name.find_last_of('.');
+  const std::string stem =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot != 0
+          ? name.substr(0, dot)
+          : name;
+  return stem + ".bin" == name ? stem + "-image.bin" : stem + ".bin";
+}
+
+// What to say of a file that holds text instead of an image.
+std::string textInputMessage(const std::string& name, decode::InputKind kind) {
+  using decode::InputKind;
+  const std::string what = std::string(decode::inputKindName(kind));
+  if (kind == InputKind::text) {
+    return name +
+           ": text, not a binary image (a channel list becomes images through the "
+           "converter); nothing is decoded";
+  }
+  const char* format = kind == InputKind::intelHex ? "-Intel" : "-Motorola";
+  return name + ": " + what +
+         " text, not a binary image; nothing is decoded. Turn it into one with: srec_cat " +
+         shellWord(name) + " " + format + " -o " + shellWord(binaryNameFor(name)) + " -Binary";
+}
 
 class Decode {
  public:
-  Decode(platform::Platform& platform, ToolStreams& streams, const DecodeOptions& options)
-      : platform_(platform), streams_(streams), options_(options) {}
+  Decode(platform::Platform& platform, platform::ToolFiles& files, ToolStreams& streams,
+         const DecodeOptions& options)
+      : platform_(platform), files_(files), streams_(streams), options_(options) {}
 
   int run() {
-    if (const std::optional<Trouble> trouble = readImages()) return fail(trouble->message);
+    if (const std::optional<Trouble> trouble = readImages()) {
+      fail(trouble->message);
+      return trouble->status;
+    }
     if (!decode::recordCountsAgree(images_)) {
       return fail("the images hold different numbers of records: " + images_.receive->name + " " +
                   std::to_string(images_.receive->image.records.size()) + ", " +
@@ -34,11 +78,17 @@ class Decode {
     }
     switch (options_.format) {
       case DecodeFormat::table:
-        streams_.out(decode::tableReport(images_));
+      case DecodeFormat::json: {
+        // Written in pieces as it is made: the report is never whole in memory.
+        decode::TextSink sink([&](std::string_view part) { streams_.out(part); });
+        if (options_.format == DecodeFormat::table) {
+          decode::writeTableReport(images_, sink);
+        } else {
+          decode::writeJsonReport(images_, sink);
+        }
+        sink.flush();
         break;
-      case DecodeFormat::json:
-        streams_.out(decode::jsonReport(images_));
-        break;
+      }
       case DecodeFormat::channelList:
         if (const std::optional<int> status = writeChannelList()) return *status;
         break;
@@ -73,9 +123,9 @@ class Decode {
       streams_.out(list.text);
       return std::nullopt;
     }
-    const std::string problem =
-        writeNewFile(platform_, *options_.output,
-                     {reinterpret_cast<const std::uint8_t*>(list.text.data()), list.text.size()});
+    const std::string problem = writeWholeNewFile(
+        files_, *options_.output,
+        {reinterpret_cast<const std::uint8_t*>(list.text.data()), list.text.size()});
     if (!problem.empty()) return fail(*options_.output + ": " + problem);
     return std::nullopt;
   }
@@ -108,14 +158,20 @@ class Decode {
         path ? givenFile(*path) : converterFile(platform_, fixedName, error);
     if (!file) return Trouble{fixedName + ": " + error};
     side.name = file->shown;
-    const std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(platform_, *file, error);
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        readRegularFile(files_, *file, longestImage, error);
     if (!bytes) return Trouble{file->shown + ": " + error};
     if (bytes->empty()) return Trouble{file->shown + ": the image is empty"};
+    if (const decode::InputKind kind = decode::inputKindOf(*bytes);
+        kind != decode::InputKind::binary) {
+      return Trouble{textInputMessage(file->shown, kind), exitFindings};
+    }
     side.image = decode::decodeImage(*bytes);
     return std::nullopt;
   }
 
   platform::Platform& platform_;
+  platform::ToolFiles& files_;
   ToolStreams& streams_;
   const DecodeOptions& options_;
   decode::DecodedImages images_;
@@ -123,8 +179,9 @@ class Decode {
 
 }  // namespace
 
-int runDecode(platform::Platform& platform, ToolStreams& streams, const DecodeOptions& options) {
-  return Decode(platform, streams, options).run();
+int runDecode(platform::Platform& platform, platform::ToolFiles& files, ToolStreams& streams,
+              const DecodeOptions& options) {
+  return Decode(platform, files, streams, options).run();
 }
 
 }  // namespace koveta::tools

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/tool_files.h"
 #include "tools/tool_streams.h"
 
 namespace koveta::tools {
@@ -20,9 +21,11 @@ struct DecodeOptions {
   std::optional<std::string> output;  // -o FILE, with --chn
 };
 
-// koveta-decode after its command line: reads the images, reports them or
-// writes the channel list, and gives the exit status (0 clean, 1 findings,
-// 2 trouble).
-int runDecode(platform::Platform& platform, ToolStreams& streams, const DecodeOptions& options);
+// koveta-decode after its command line: reads the images (regular files
+// only, through files; names resolved through platform as the converter
+// resolves them), reports them or writes the channel list, and gives the
+// exit status (0 clean, 1 findings, 2 trouble).
+int runDecode(platform::Platform& platform, platform::ToolFiles& files, ToolStreams& streams,
+              const DecodeOptions& options);
 
 }  // namespace koveta::tools

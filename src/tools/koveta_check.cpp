@@ -1,18 +1,17 @@
 // koveta-check: finds what would go wrong in a channel list before its images
 // are burned.
 #include <CLI/CLI.hpp>
+#include <new>
 
 #include "platform/platform.h"
+#include "platform/tool_files.h"
 #include "tools/check_command.h"
 #include "tools/command_line.h"
 
-// Nothing is caught here: what can escape is only running out of memory, which
-// ends the program as it ends the converter.
-int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
-  using namespace koveta::tools;
-  const auto platform = koveta::platform::makeSystemPlatform();
-  SystemStreams streams(*platform);
+namespace koveta::tools {
+namespace {
 
+int run(platform::Platform& platform, ToolStreams& streams, int argc, char** argv) {
   CLI::App app(
       "Checks a koveta channel list the way the converter reads it and warns, as "
       "LIST:LINE:COLUMN: message, of everything that would convert other than meant.",
@@ -25,9 +24,20 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       ->type_name("FILE");
   app.add_flag("--images", options.images,
                "Compare the existing images with what the list converts to (in memory; nothing "
-               "is written)");
-  app.add_flag("-q,--quiet", options.quiet, "Print only the number of warnings");
+               "is written)")
+      ->disable_flag_override();
+  app.add_flag("-q,--quiet", options.quiet, "Print only the number of warnings")
+      ->disable_flag_override();
 
   if (const auto status = parseCommandLine(app, argc, argv, streams)) return *status;
-  return runCheck(*platform, streams, options);
+  return runCheck(platform, streams, options);
+}
+
+}  // namespace
+}  // namespace koveta::tools
+
+int main(int argc, char** argv) {
+  return koveta::tools::runToolEntry("koveta-check", [&](auto& platform, auto&, auto& streams) {
+    return koveta::tools::run(platform, streams, argc, argv);
+  });
 }

@@ -1,18 +1,18 @@
 // koveta-decode: reads receive and transmit images, or EPROM dumps of them,
 // back into channels.
 #include <CLI/CLI.hpp>
+#include <new>
 
 #include "platform/platform.h"
+#include "platform/tool_files.h"
 #include "tools/command_line.h"
 #include "tools/decode_command.h"
 
-// Nothing is caught here: what can escape is only running out of memory, which
-// ends the program as it ends the converter.
-int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
-  using namespace koveta::tools;
-  const auto platform = koveta::platform::makeSystemPlatform();
-  SystemStreams streams(*platform);
+namespace koveta::tools {
+namespace {
 
+int run(platform::Platform& platform, platform::ToolFiles& files, ToolStreams& streams, int argc,
+        char** argv) {
   CLI::App app(
       "Reads the receive and transmit images of koveta, or EPROM dumps of them, back "
       "into channels: a table, JSON, or a channel list that converts to the same images.",
@@ -31,10 +31,13 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   auto* tx = app.add_option("--tx", options.transmitOnly, "Read only the transmit side, from FILE")
                  ->type_name("FILE");
   auto* chn = app.add_flag_callback(
-      "--chn", [&] { options.format = DecodeFormat::channelList; },
-      "Write a channel list that converts to byte-identical images");
+                     "--chn", [&] { options.format = DecodeFormat::channelList; },
+                     "Write a channel list that converts to byte-identical images")
+                  ->disable_flag_override();
   auto* json = app.add_flag_callback(
-      "--json", [&] { options.format = DecodeFormat::json; }, "Write the decoded images as JSON");
+                      "--json", [&] { options.format = DecodeFormat::json; },
+                      "Write the decoded images as JSON")
+                   ->disable_flag_override();
   app.add_option("-o,--output", options.output,
                  "With --chn: write the list to FILE, a new file, instead of standard output")
       ->type_name("FILE")
@@ -43,5 +46,15 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   for (auto* positional : {rxImage, txImage}) positional->excludes(rx)->excludes(tx);
 
   if (const auto status = parseCommandLine(app, argc, argv, streams)) return *status;
-  return runDecode(*platform, streams, options);
+  return runDecode(platform, files, streams, options);
+}
+
+}  // namespace
+}  // namespace koveta::tools
+
+int main(int argc, char** argv) {
+  return koveta::tools::runToolEntry(
+      "koveta-decode", [&](auto& platform, auto& files, auto& streams) {
+        return koveta::tools::run(platform, files, streams, argc, argv);
+      });
 }

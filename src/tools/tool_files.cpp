@@ -1,5 +1,6 @@
 #include "tools/tool_files.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/ascii.h"
@@ -80,39 +81,89 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(platform::Platform& platf
   return bytes;
 }
 
-std::string writeNewFile(platform::Platform& platform, const std::string& path,
-                         std::span<const std::uint8_t> bytes) {
-  const platform::Outcome<platform::FileHandle> existing =
-      platform.openExisting(path, platform::Access::readOnly);
-  if (existing.ok()) {
-    platform.close(existing.value);
-    return "the file exists already; it is left as it is";
+std::optional<std::vector<std::uint8_t>> readRegularFile(platform::ToolFiles& files,
+                                                         const FileChoice& file,
+                                                         std::uint64_t limit, std::string& error) {
+  platform::FileKind kind = platform::FileKind::regular;
+  const platform::ToolOutcome<platform::OpenRegularFile> opened =
+      files.openRegular(file.path, kind);
+  if (!opened.ok()) {
+    error = opened.failure == platform::ToolFailure::notRegular
+                ? kindText(kind) + ", not a regular file; only regular files are read"
+                : toolFailureText(opened.failure);
+    return std::nullopt;
   }
-  if (existing.failure != platform::Failure::fileNotFound) return failureText(existing.failure);
-  if (const platform::Failure created = platform.createFile(path);
-      created != platform::Failure::none) {
-    return failureText(created);
-  }
-  const platform::Outcome<platform::FileHandle> opened =
-      platform.openExisting(path, platform::Access::writeOnly);
-  if (!opened.ok()) return failureText(opened.failure);
-  std::string problem;
-  std::size_t done = 0;
-  while (done < bytes.size() && problem.empty()) {
-    const platform::Outcome<std::size_t> wrote =
-        platform.writeAt(opened.value, static_cast<std::uint32_t>(done), bytes.subspan(done));
-    if (!wrote.ok()) {
-      problem = failureText(wrote.failure);
-    } else if (wrote.value == 0) {
-      problem = failureText(platform::Failure::noSpace);
+  const auto tooLong = [&] {
+    error = "longer than " + std::to_string(limit) +
+            " bytes, the longest image the converter can write; it is not read";
+    files.closeRead(opened.value.handle);
+    return std::nullopt;
+  };
+  if (opened.value.size > limit) return tooLong();
+  // The size at the open, plus one byte to see a file that has grown since.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(opened.value.size) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (bytes.size() > limit) return tooLong();
+      bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size() * 2, limit + 1)));
     }
-    done += wrote.value;
+    const platform::ToolOutcome<std::size_t> got =
+        files.read(opened.value.handle, platform::Bytes(bytes).subspan(filled));
+    if (!got.ok()) {
+      error = toolFailureText(got.failure);
+      files.closeRead(opened.value.handle);
+      return std::nullopt;
+    }
+    if (got.value == 0) break;
+    filled += got.value;
   }
-  if (const platform::Failure closed = platform.close(opened.value);
-      closed != platform::Failure::none && problem.empty()) {
-    problem = failureText(closed);
+  files.closeRead(opened.value.handle);
+  if (filled > limit) return tooLong();
+  bytes.resize(filled);
+  return bytes;
+}
+
+std::string writeWholeNewFile(platform::ToolFiles& files, const std::string& path,
+                              std::span<const std::uint8_t> bytes) {
+  using platform::FileKind;
+  using platform::ToolFailure;
+  // Early and plain words for a name that is taken; the publishing request
+  // below is what guarantees that nothing is replaced.
+  if (const std::optional<FileKind> kind = files.kindOf(path)) {
+    if (*kind == FileKind::regular) return "the file exists already; it is left as it is";
+    if (*kind == FileKind::symbolicLink) {
+      return "a symbolic link; the list is written only to a new file, never through a link";
+    }
+    return kindText(*kind) + ", not a regular file; the list is written only to a new file";
   }
-  return problem;
+  const platform::ToolOutcome<platform::TemporaryFile> temporary =
+      files.createTemporaryBeside(path);
+  if (!temporary.ok()) return toolFailureText(temporary.failure);
+  const auto giveUp = [&](ToolFailure failure) {
+    files.remove(temporary.value.name);
+    return failure == ToolFailure::exists
+               ? std::string("the file exists already; it is left as it is")
+               : toolFailureText(failure);
+  };
+  std::span<const std::uint8_t> rest = bytes;
+  while (!rest.empty()) {
+    const platform::ToolOutcome<std::size_t> wrote = files.write(temporary.value.handle, rest);
+    if (!wrote.ok() || wrote.value == 0) {
+      files.discard(temporary.value.handle);
+      return giveUp(wrote.ok() ? ToolFailure::noSpace : wrote.failure);
+    }
+    rest = rest.subspan(wrote.value);
+  }
+  if (const ToolFailure synced = files.syncAndClose(temporary.value.handle);
+      synced != ToolFailure::none) {
+    return giveUp(synced);
+  }
+  if (const ToolFailure published = files.publishNoReplace(temporary.value.name, path);
+      published != ToolFailure::none) {
+    return giveUp(published);
+  }
+  return {};
 }
 
 std::string failureText(platform::Failure failure) {
@@ -154,6 +205,66 @@ std::string failureText(platform::Failure failure) {
       break;
   }
   return "the system refused the request";
+}
+
+}  // namespace koveta::tools
+
+namespace koveta::tools {
+
+std::string toolFailureText(platform::ToolFailure failure) {
+  using platform::ToolFailure;
+  switch (failure) {
+    case ToolFailure::none:
+      return "no failure";
+    case ToolFailure::notFound:
+      return "file not found";
+    case ToolFailure::pathNotFound:
+      return "directory not found";
+    case ToolFailure::accessDenied:
+      return "permission denied";
+    case ToolFailure::exists:
+      return "the file exists already";
+    case ToolFailure::notRegular:
+      return "not a regular file";
+    case ToolFailure::tooManyOpenFiles:
+      return "too many open files";
+    case ToolFailure::noSpace:
+      return "no space left on the device";
+    case ToolFailure::brokenPipe:
+      return "broken pipe: the reading end is closed";
+    case ToolFailure::badDescriptor:
+      return "not open for writing (closed)";
+    case ToolFailure::ioError:
+      return "input/output error";
+    case ToolFailure::readOnlyMedium:
+      return "read-only file system";
+    case ToolFailure::other:
+      break;
+  }
+  return "the system refused the request";
+}
+
+std::string kindText(platform::FileKind kind) {
+  using platform::FileKind;
+  switch (kind) {
+    case FileKind::regular:
+      return "a regular file";
+    case FileKind::directory:
+      return "a directory";
+    case FileKind::fifo:
+      return "a FIFO (named pipe)";
+    case FileKind::characterDevice:
+      return "a character device";
+    case FileKind::blockDevice:
+      return "a block device";
+    case FileKind::socket:
+      return "a socket";
+    case FileKind::symbolicLink:
+      return "a symbolic link";
+    case FileKind::other:
+      break;
+  }
+  return "a special file";
 }
 
 }  // namespace koveta::tools

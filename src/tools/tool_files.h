@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/tool_files.h"
 
 // File access of the tools, through the platform layer.
 namespace koveta::tools {
@@ -38,12 +39,31 @@ std::optional<FileChoice> converterFileBeside(platform::Platform& platform,
 std::optional<std::vector<std::uint8_t>> readWholeFile(platform::Platform& platform,
                                                        const FileChoice& file, std::string& error);
 
-// Creates the file and writes the bytes; an existing file is never touched.
-// Empty on success, else the reason.
-std::string writeNewFile(platform::Platform& platform, const std::string& path,
-                         std::span<const std::uint8_t> bytes);
+// The longest file the tools read: no image the converter writes is longer.
+// Its image offset is a Single that grows by 8 per line and stops growing
+// at 2^27 (beyond it adding 8 rounds back to the same value), and the last
+// record and its trailer end 11 bytes after the offset.
+inline constexpr std::uint64_t longestImage = (std::uint64_t{1} << 27U) + 11;
+
+// A whole regular file of at most limit bytes, or empty with the reason in
+// error. A directory, FIFO, device or socket is refused without waiting.
+// The memory taken is the file's size, allocated once.
+std::optional<std::vector<std::uint8_t>> readRegularFile(platform::ToolFiles& files,
+                                                         const FileChoice& file,
+                                                         std::uint64_t limit, std::string& error);
+
+// Writes a new file whole or not at all: the bytes go to a temporary file
+// beside it, put on the device, which then takes the name, only if nothing
+// has that name (checked by the request itself: no link is followed, no
+// file replaced). On any failure no file is left. Empty on success, else
+// the reason.
+std::string writeWholeNewFile(platform::ToolFiles& files, const std::string& path,
+                              std::span<const std::uint8_t> bytes);
 
 // The cause of a failed request in words.
 std::string failureText(platform::Failure failure);
+std::string toolFailureText(platform::ToolFailure failure);
+// A kind of file that is not a regular one in words: "a FIFO", ...
+std::string kindText(platform::FileKind kind);
 
 }  // namespace koveta::tools

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/tool_files.h"
 
 namespace koveta::tools {
 
@@ -14,17 +14,27 @@ class ToolStreams {
   virtual ~ToolStreams() = default;
   virtual void out(std::string_view text) = 0;
   virtual void err(std::string_view text) = 0;
+  // The end of the tool's output: the exit status, which is exitTrouble
+  // when standard output could not take all of it.
+  virtual int finish(int status) { return status; }
 };
 
-// Standard output through the platform, standard error through the C library.
+// Both streams of the system through the tools' checked files. A write to
+// standard output that fails or comes back without progress is remembered
+// and stops the output; finish then closes standard output, reports the
+// first failure as one line on standard error, and gives exitTrouble.
 class SystemStreams final : public ToolStreams {
  public:
-  explicit SystemStreams(platform::Platform& platform) : platform_(platform) {}
+  SystemStreams(platform::ToolFiles& files, std::string toolName)
+      : files_(files), toolName_(std::move(toolName)) {}
   void out(std::string_view text) override;
   void err(std::string_view text) override;
+  int finish(int status) override;
 
  private:
-  platform::Platform& platform_;
+  platform::ToolFiles& files_;
+  std::string toolName_;
+  platform::ToolFailure failure_ = platform::ToolFailure::none;
 };
 
 // Both streams kept as text, for tests.
@@ -39,6 +49,8 @@ class CapturedStreams final : public ToolStreams {
 // Exit statuses of both tools.
 inline constexpr int exitClean = 0;
 inline constexpr int exitFindings = 1;
-inline constexpr int exitTrouble = 2;  // a usage error, a file that cannot be read
+// A usage error, a file that cannot be read or written, output that cannot
+// be written, memory exhausted.
+inline constexpr int exitTrouble = 2;
 
 }  // namespace koveta::tools

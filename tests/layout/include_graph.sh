@@ -4,8 +4,9 @@
 # its "May include" column, and each of those must stand in an earlier row:
 # the table runs bottom up, so the graph has no cycle. The
 # files directly in src/ are the top and may include every folder. Only the
-# in-memory platform's own source includes its header, and the tools' image
-# folder, which converts a list in memory: the converter never uses it.
+# in-memory platform's own files (memory_*) include its headers, and the
+# tools' check folder, which converts a list in memory: the converter never
+# uses them.
 #
 #   include_graph.sh SOURCE_DIR
 # shellcheck disable=SC2016  # the backquotes are the table's own, not commands
@@ -49,9 +50,9 @@ for dir in "$root"/src/*/; do
 done
 
 while IFS=: read -r file _; do
-  [[ $file == "$root/src/platform/memory_platform.cpp" || $file == "$root"/src/check/* ]] ||
+  [[ $file == "$root"/src/platform/memory_* || $file == "$root"/src/check/* ]] ||
     problem "${file#"$root"/} includes the in-memory platform, which the product must not use"
-done < <(grep -rnE '#[[:space:]]*include[[:space:]]*"platform/memory_platform\.h"' "$root/src" || true)
+done < <(grep -rnE '#[[:space:]]*include[[:space:]]*"platform/memory_(platform|tool_files)\.h"' "$root/src" || true)
 
 if ((problems)); then
   echo "include graph: $problems problem(s); order bottom up: ${order[*]}" >&2

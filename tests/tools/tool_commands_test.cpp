@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "check/memory_conversion.h"
 #include "platform/memory_platform.h"
+#include "platform/memory_tool_files.h"
 #include "tools/check_command.h"
 #include "tools/decode_command.h"
 #include "tools/tool_streams.h"
@@ -42,10 +44,11 @@ class ToolCommand : public ::testing::Test {
     memory.addFile(txName, converted.transmitImage);
   }
 
-  int decode(const DecodeOptions& options) { return runDecode(memory, streams, options); }
+  int decode(const DecodeOptions& options) { return runDecode(memory, files, streams, options); }
   int check(const CheckOptions& options) { return runCheck(memory, streams, options); }
 
   MemoryPlatform memory;
+  platform::MemoryToolFiles files{memory};
   CapturedStreams streams;
 };
 
@@ -158,6 +161,137 @@ TEST_F(ToolCommand, DecodeNeverWritesAnImage) {
   EXPECT_EQ(memory.fileBytes(rxName), rx);
   EXPECT_EQ(memory.fileBytes(txName), tx);
   EXPECT_EQ(memory.fileNames().size(), 3u);
+}
+
+// Standard output that fails, through the checked streams of the tools:
+// the output stops, one line names standard output and the cause, status 2.
+TEST_F(ToolCommand, DecodeReportsEveryFailureOfStandardOutput) {
+  using platform::ToolFailure;
+  struct Case {
+    const char* name;
+    std::optional<std::size_t> room;  // bytes standard output takes
+    ToolFailure failure;              // of the write after them, or of the close
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"full device", 10, ToolFailure::noSpace, "no space left on the device"},
+      {"nothing fits", 0, ToolFailure::noSpace, "no space left on the device"},
+      {"broken pipe", 25, ToolFailure::brokenPipe, "broken pipe: the reading end is closed"},
+      {"closed descriptor", 0, ToolFailure::badDescriptor, "not open for writing (closed)"},
+      {"device error", 5, ToolFailure::ioError, "input/output error"},
+      {"failure at the close", std::nullopt, ToolFailure::ioError, "input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::MemoryPlatform disk;
+    disk.setCaseInsensitive(true);
+    const check::ConvertedList converted = check::convertInMemory(bytesOf(twoLines));
+    disk.addFile(rxName, converted.receiveImage);
+    disk.addFile(txName, converted.transmitImage);
+    platform::MemoryToolFiles system(disk);
+    if (c.room) {
+      system.limitStandardOutput(c.room, c.failure);
+    } else {
+      system.failCloseOfStandardOutput(c.failure);
+    }
+    SystemStreams out(system, "koveta-decode");
+    DecodeOptions options;
+    options.format = DecodeFormat::channelList;
+    EXPECT_EQ(out.finish(runDecode(disk, system, out, options)), exitTrouble);
+    EXPECT_EQ(system.errorText(), std::string("koveta-decode: standard output: ") + c.cause + "\n");
+    EXPECT_EQ(system.outputText(), twoLinesAligned.substr(0, c.room.value_or(99)));
+  }
+}
+
+TEST_F(ToolCommand, DecodeFinishesCleanOutputWithItsOwnStatus) {
+  convertList(twoLines);
+  SystemStreams out(files, "koveta-decode");
+  EXPECT_EQ(out.finish(runDecode(memory, files, out, {})), exitClean);
+  EXPECT_TRUE(files.outputClosed());
+  EXPECT_EQ(files.errorText(), "");
+}
+
+// -o: whatever fails on the way, no file is left and the cause is named.
+TEST_F(ToolCommand, DecodeLeavesNoFileWhenTheListCannotBeWrittenWhole) {
+  using Operation = platform::MemoryToolFiles::Operation;
+  using platform::ToolFailure;
+  struct Case {
+    const char* name;
+    std::optional<Operation> operation;
+    ToolFailure failure;
+    std::optional<std::size_t> capacity;  // of the whole in-memory disk
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"no room to create",
+       Operation::createTemporary,
+       ToolFailure::noSpace,
+       {},
+       "no space left on the device"},
+      {"a write fails", Operation::write, ToolFailure::ioError, {}, "input/output error"},
+      {"the disk fills", {}, ToolFailure::none, 0, "no space left on the device"},
+      {"the sync fails", Operation::sync, ToolFailure::ioError, {}, "input/output error"},
+      {"the name is taken meanwhile",
+       Operation::publish,
+       ToolFailure::exists,
+       {},
+       "the file exists already; it is left as it is"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::MemoryPlatform disk;
+    const check::ConvertedList converted = check::convertInMemory(bytesOf(twoLines));
+    disk.addFile(rxName, converted.receiveImage);
+    disk.addFile(txName, converted.transmitImage);
+    // Room for part of the list only.
+    if (c.capacity) disk.setCapacity(disk.storedBytes() + 15);
+    platform::MemoryToolFiles system(disk);
+    if (c.operation) system.injectFailure(*c.operation, 1, c.failure);
+    CapturedStreams out;
+    DecodeOptions options;
+    options.format = DecodeFormat::channelList;
+    options.output = "/radio/back.chn";
+    EXPECT_EQ(runDecode(disk, system, out, options), exitTrouble);
+    EXPECT_EQ(out.errors, std::string("koveta-decode: /radio/back.chn: ") + c.cause + "\n");
+    EXPECT_EQ(disk.fileNames(), (std::vector<std::string>{rxName, txName}));
+    // Once the fault is gone, the same command writes the list.
+    disk.setCapacity(std::nullopt);
+    platform::MemoryToolFiles healthy(disk);
+    EXPECT_EQ(runDecode(disk, healthy, out, options), exitClean);
+    EXPECT_EQ(disk.fileText("/radio/back.chn"), twoLinesAligned);
+    EXPECT_EQ(disk.fileNames().size(), 3u);
+  }
+}
+
+// Only regular files are read or written: the kind is named, status 2.
+TEST_F(ToolCommand, DecodeRefusesFilesThatAreNotRegular) {
+  using platform::FileKind;
+  convertList(twoLines);
+  struct Case {
+    FileKind kind;
+    const char* words;
+  };
+  const Case cases[] = {{FileKind::fifo, "a FIFO (named pipe)"},
+                        {FileKind::characterDevice, "a character device"},
+                        {FileKind::socket, "a socket"},
+                        {FileKind::directory, "a directory"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    files.setKind("/radio/special", c.kind);
+    streams = {};
+    DecodeOptions options;
+    options.receiveOnly = "/radio/special";
+    EXPECT_EQ(decode(options), exitTrouble);
+    EXPECT_EQ(streams.errors, std::string("koveta-decode: /radio/special: ") + c.words +
+                                  ", not a regular file; only regular files are read\n");
+    streams = {};
+    options = {};
+    options.format = DecodeFormat::channelList;
+    options.output = "/radio/special";
+    EXPECT_EQ(decode(options), exitTrouble);
+    EXPECT_EQ(streams.errors, std::string("koveta-decode: /radio/special: ") + c.words +
+                                  ", not a regular file; the list is written only to a new file\n");
+  }
 }
 
 TEST_F(ToolCommand, CheckFindsNothingInAGoodList) {

@@ -32,6 +32,11 @@ run() {
   "${emulator[@]}" "$program" "$@" >out.txt 2>err.raw </dev/null
   rc=$?
   tr -d '\r' <err.raw >err.txt
+  # Every JSON the tests make goes through a real parser, strict on UTF-8.
+  if [[ " $* " == *" --json "* && -s out.txt ]] && command -v python3 >/dev/null; then
+    python3 -c 'import json, sys; json.loads(open(sys.argv[1], "rb").read())' out.txt ||
+      fail "$*: standard output is no JSON a parser takes"
+  fi
 }
 convert() { run "$koveta"; [[ $rc == 0 ]] || fail "the converter ended with $rc"; }
 # shellcheck disable=SC2059  # the argument is a printf format: its escapes give the bytes
@@ -66,6 +71,14 @@ pad() {
   have=$(wc -c <"$1")
   head -c $(($2 - have)) /dev/zero | tr '\0' '\377' >>"$1"
 }
+
+# many_lines N: a list of N different channels (whole kHz on the raster).
+many_lines() {
+  awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "%8d  %8d\r\n", 144000 + (i % 4000) * 25, 430000 + (i % 2000) * 25 }' >koveta.chn
+}
+# The output cases need POSIX devices and signals: the Windows build under
+# its emulator has neither.
+posix_only() { [[ "${emulator[*]}" != *wine* ]] || skip "$1 is tested on POSIX systems only"; }
 
 example=$source_dir/examples/koveta.chn
 
@@ -268,6 +281,208 @@ never_writes)
   run "$decode" --chn -o KOVETARX.BIN
   expect_rc 2
   cmp -s KOVETARX.BIN rx.before || fail "--chn -o wrote over an image"
+  ;;
+output_failures)
+  # Standard output that cannot take the output: a full device, a closed
+  # descriptor, a pipe whose reader stops early. Status 2 and one line
+  # naming standard output every time, for both tools.
+  posix_only "standard output's failures"
+  many_lines 20000
+  convert
+  for arguments in "--chn" "" "--json"; do
+    # shellcheck disable=SC2086
+    "${emulator[@]}" "$decode" $arguments >/dev/full 2>err.txt </dev/null
+    rc=$?
+    expect_rc 2
+    expect_err "koveta-decode: standard output: no space left on the device"
+    # shellcheck disable=SC2086
+    "${emulator[@]}" "$decode" $arguments >&- 2>err.txt </dev/null
+    rc=$?
+    expect_rc 2
+    expect_err "koveta-decode: standard output: not open for writing (closed)"
+    # shellcheck disable=SC2086
+    "${emulator[@]}" "$decode" $arguments 2>err.txt </dev/null | head -c 10 >/dev/null
+    rc=${PIPESTATUS[0]}
+    expect_rc 2
+    expect_err "koveta-decode: standard output: broken pipe: the reading end is closed"
+  done
+  [[ $(wc -l <err.txt) == 1 ]] || fail "more than one line on standard error: $(cat err.txt)"
+  "${emulator[@]}" "$check" >/dev/full 2>err.txt </dev/null
+  rc=$?
+  expect_rc 2
+  expect_err "koveta-check: standard output: no space left on the device"
+  "${emulator[@]}" "$check" >&- 2>err.txt </dev/null
+  rc=$?
+  expect_rc 2
+  expect_err "koveta-check: standard output: not open for writing (closed)"
+  # With standard output closed, the list written with -o goes to its file only.
+  "${emulator[@]}" "$decode" --chn -o new.chn >&- 2>err.txt </dev/null
+  rc=$?
+  expect_rc 0
+  run "$decode" --chn
+  cmp -s out.txt new.chn || fail "new.chn is not the list"
+  ;;
+small_disk)
+  # A real file system with room for part of the list.
+  posix_only "a small tmpfs"
+  many_lines 20000
+  convert
+  mkdir disk
+  mount -t tmpfs -o size=64k tmpfs disk 2>/dev/null || skip "mounting a tmpfs is not permitted here"
+  trap 'umount disk 2>/dev/null; rm -rf "$work"' EXIT
+  "${emulator[@]}" "$decode" --chn >disk/out.chn 2>err.txt </dev/null
+  rc=$?
+  expect_rc 2
+  expect_err "koveta-decode: standard output: no space left on the device"
+  rm -f disk/out.chn
+  run "$decode" --chn -o disk/new.chn
+  expect_rc 2
+  expect_err "koveta-decode: disk/new.chn: no space left on the device"
+  [[ -z $(ls -A disk) ]] || fail "a file is left behind: $(ls -A disk)"
+  mount -o remount,size=2m disk || fail "the remount failed"
+  run "$decode" --chn -o disk/new.chn
+  expect_rc 0
+  expect_no_err
+  run "$decode" --chn
+  cmp -s out.txt disk/new.chn || fail "the retried list differs from standard output's"
+  [[ $(ls -A disk) == new.chn ]] || fail "more than the list in the directory: $(ls -A disk)"
+  umount disk
+  ;;
+special_files)
+  # Only regular files are read or written; never a wait on a FIFO.
+  posix_only "FIFOs and devices"
+  list '  145500    145500\r\n'
+  convert
+  mkfifo fifo
+  mkdir directory
+  for arguments in "fifo KOVETATX.BIN" "--rx fifo" "--tx fifo" "--rx /dev/null" "--rx directory" "--chn -o fifo" "--chn -o /dev/null" "--chn -o directory"; do
+    # shellcheck disable=SC2086
+    timeout 5 "${emulator[@]}" "$decode" $arguments >out.txt 2>err.txt </dev/null
+    rc=$?
+    expect_rc 2
+    expect_err "not a regular file"
+  done
+  run "$decode" --rx fifo
+  expect_err "koveta-decode: fifo: a FIFO (named pipe), not a regular file; only regular files are read"
+  # An existing name is never written through or over, a dangling link included.
+  ln -s nowhere dangling
+  run "$decode" --chn -o dangling
+  expect_rc 2
+  expect_err "koveta-decode: dangling: a symbolic link; the list is written only to a new file, never through a link"
+  [[ ! -e nowhere ]] || fail "the link was followed"
+  printf 'keep' >taken.chn
+  run "$decode" --chn -o taken.chn
+  expect_rc 2
+  expect_err "koveta-decode: taken.chn: the file exists already; it is left as it is"
+  [[ $(cat taken.chn) == keep ]] || fail "taken.chn changed"
+  for left in .koveta-*; do
+    [[ -e $left ]] && fail "a temporary file is left: $left"
+  done
+  # A new list gets the mode of every new file.
+  (umask 027 && "${emulator[@]}" "$decode" --chn -o mode.chn >/dev/null 2>&1 </dev/null)
+  [[ $(stat -c %a mode.chn) == 640 ]] || fail "mode.chn has mode $(stat -c %a mode.chn), not 640"
+  ;;
+oversized_inputs)
+  # What no converter run writes is refused before it is read.
+  posix_only "devices and sparse files"
+  list '  145500    145500\r\n'
+  convert
+  truncate -s 2G sparse.bin
+  truncate -s 134217740 over.bin
+  for image in /dev/zero sparse.bin over.bin; do
+    timeout 20 "${emulator[@]}" "$decode" --rx $image >out.txt 2>err.txt </dev/null
+    rc=$?
+    expect_rc 2
+    [[ -s err.txt ]] || fail "no message for $image"
+  done
+  expect_err "koveta-decode: over.bin: longer than 134217739 bytes, the longest image the converter can write; it is not read"
+  # Memory running out ends the tool with a message, never an abort. The
+  # limit holds the program, not an emulator in front of it.
+  # (A sanitizer's build cannot even start under the limit: not tested there.)
+  if ((${#emulator[@]} == 0)) && (ulimit -v 100000 && "$decode" --version >/dev/null 2>&1); then
+    awk 'BEGIN { for (i = 0; i < 4000000; i++) printf "\010\003\012\011%c\014\003%c", 0, 0; printf "%c\377\377", 0 }' >big.bin
+    (ulimit -v 100000 && "$decode" --rx big.bin >out.txt 2>err.txt </dev/null)
+    rc=$?
+    expect_rc 2
+    expect_err "koveta-decode: out of memory"
+  fi
+  ;;
+flag_values)
+  # A flag takes no value, not even "=false"; -o needs --chn.
+  list '  145500    145500\r\n'
+  convert
+  for arguments in "--chn=false" "--json=true" "--chn=1" "-o x.chn" "--json -o x.chn"; do
+    # shellcheck disable=SC2086
+    run "$decode" $arguments
+    expect_rc 2
+    [[ -s out.txt ]] && fail "$arguments: output despite the usage error"
+  done
+  [[ ! -e x.chn ]] || fail "x.chn written"
+  for arguments in "--images=false" "--quiet=true" "--images=0"; do
+    # shellcheck disable=SC2086
+    run "$check" $arguments
+    expect_rc 2
+  done
+  ;;
+text_inputs)
+  # Programmer's files and channel lists given as images are named, with the
+  # command that makes the image; nothing is decoded (status 1).
+  command -v srec_cat >/dev/null || skip "srecord is not installed"
+  list '  145500    145500\r\n  438000    430000\r\n'
+  convert
+  srec_cat KOVETARX.BIN -binary -o rx.hex -intel || fail "srec_cat failed"
+  srec_cat KOVETATX.BIN -binary -o 'tx dump.s19' -motorola || fail "srec_cat failed"
+  for given in "rx.hex:Intel HEX:KOVETARX.BIN" "tx dump.s19:Motorola S-record:KOVETATX.BIN"; do
+    IFS=: read -r file kind image <<<"$given"
+    for format in "" "--json" "--chn"; do
+      # shellcheck disable=SC2086
+      run "$decode" $format --rx "$file"
+      expect_rc 1
+      expect_err "koveta-decode: $file: $kind text, not a binary image; nothing is decoded. Turn it into one with: srec_cat "
+      [[ -s out.txt ]] && fail "$file: output despite the text"
+    done
+    command=$(sed -n 's/.*Turn it into one with: //p' err.txt)
+    eval "$command" || fail "the printed command failed: $command"
+    made=$(sed -n "s/.* -o \(.*\) -Binary$/\1/p" <<<"$command")
+    eval "cmp -s $made $image" || fail "$command does not give $image back"
+  done
+  run "$decode" rx.bin 'tx dump.bin'
+  expect_rc 0
+  run "$decode" --chn koveta.chn KOVETATX.BIN
+  expect_rc 1
+  expect_err "koveta-decode: koveta.chn: text, not a binary image (a channel list becomes images through the converter); nothing is decoded"
+  ;;
+swapped_images)
+  list '  145500    145500\r\n  438000    438000\r\n'
+  convert
+  run "$decode" KOVETATX.BIN KOVETARX.BIN
+  expect_rc 1
+  expect_out "warning: every channel's split is -43200 kHz, the receive offset twice over: KOVETATX.BIN and KOVETARX.BIN look swapped"
+  run "$decode" --json KOVETATX.BIN KOVETARX.BIN
+  expect_rc 1
+  expect_out '"looksSwapped": true'
+  run "$decode"
+  expect_rc 0
+  ;;
+json_names)
+  # File names that are not UTF-8 or hold JSON's special characters.
+  posix_only "byte file names"
+  command -v python3 >/dev/null || skip "python3 is not installed"
+  list '  145500    145500\r\n'
+  convert
+  name=$(printf 'r\377x"\\\t.bin')
+  cp KOVETARX.BIN "$name"
+  run "$decode" --json --rx "$name"
+  expect_rc 0
+  python3 -c '
+import json
+d = json.loads(open("out.txt", "rb").read())
+assert d["receive"]["file"] == "r\ufffdx\"\\\t.bin", d["receive"]["file"]
+assert d["receive"]["fileBytes"] == "72 FF 78 22 5C 09 2E 62 69 6E", d["receive"]
+' || fail "the name is not kept"
+  run "$decode" --json
+  expect_rc 0
+  grep -q fileBytes out.txt && fail "fileBytes for a UTF-8 name"
   ;;
 *)
   echo "unknown case $case_name"

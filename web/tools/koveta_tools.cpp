@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/tool_files.h"
 #include "tools/check_command.h"
 #include "tools/decode_command.h"
 #include "tools/tool_streams.h"
@@ -45,7 +46,8 @@ int check(platform::Platform& platform, ToolStreams& streams, Arguments args) {
   return runCheck(platform, streams, options);
 }
 
-int decode(platform::Platform& platform, ToolStreams& streams, Arguments args) {
+int decode(platform::Platform& platform, platform::ToolFiles& files, ToolStreams& streams,
+           Arguments args) {
   DecodeOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -67,7 +69,7 @@ int decode(platform::Platform& platform, ToolStreams& streams, Arguments args) {
       return usage(streams, "decode: unexpected argument " + std::string(arg));
     }
   }
-  return runDecode(platform, streams, options);
+  return runDecode(platform, files, streams, options);
 }
 
 }  // namespace
@@ -75,13 +77,14 @@ int decode(platform::Platform& platform, ToolStreams& streams, Arguments args) {
 
 int main(int argc, char** argv) {
   using namespace koveta::tools;
+  const auto files = koveta::platform::makeSystemToolFiles();
   const auto platform = koveta::platform::makeSystemPlatform();
-  SystemStreams streams(*platform);
+  SystemStreams streams(*files, "koveta-tools");
   const Arguments all(argv, static_cast<std::size_t>(argc));
   if (all.size() < 2) return usage(streams, "usage: koveta-tools check|decode [ARGUMENT...]");
   const std::string_view command = all[1];
   const Arguments rest = all.subspan(2);
-  if (command == "check") return check(*platform, streams, rest);
-  if (command == "decode") return decode(*platform, streams, rest);
+  if (command == "check") return streams.finish(check(*platform, streams, rest));
+  if (command == "decode") return streams.finish(decode(*platform, *files, streams, rest));
   return usage(streams, "unknown command " + std::string(command));
 }
