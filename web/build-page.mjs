@@ -9,7 +9,7 @@ import { copyFile, mkdir, readFile, writeFile } from 'node:fs/promises';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const pageFiles = ['index.html', 'icon.svg', 'koveta.css', 'koveta.js', 'wasi-shim.js'];
+const pageFiles = ['index.html', 'icon.svg', 'koveta.css', 'koveta.js', 'koveta-list.js', 'wasi-shim.js'];
 const source = dirname(fileURLToPath(import.meta.url));
 
 const args = process.argv.slice(2);

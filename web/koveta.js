@@ -192,87 +192,294 @@
     container.append(table);
   }
 
+  // ---- The check ----------------------------------------------------------
+
+  // ADAPTER, to be replaced once the tools entry has `check --json`: the
+  // object `koveta-check --json` prints, made from the check's plain lines
+  // ("koveta.chn:LINE:COLUMN: message"). Only this function reads message
+  // text; the rest of the page reads the object's kinds, severities, lines,
+  // columns and sides.
+  function checkObjectFromText(text, status, list) {
+    const kinds = [
+      [/LF line ends/, 'lf-line-ends'], [/a LF without CR/, 'lone-lf'], [/Ctrl-Z/, 'ctrl-z'],
+      [/NUL byte/, 'nul-bytes'], [/the number ends at column/, 'number-ends-early'],
+      [/is no number/, 'no-number'], [/\) is empty: it reads as 0 kHz/, 'empty-field'],
+      [/columns 9 and 10 are never read/, 'columns-9-10'], [/runs on past column/, 'field-runs-on'],
+      [/line is a channel at 0 kHz/, 'blank-line'], [/counts are negative/, 'negative-counts'],
+      [/do not fit the record's bytes/, 'counts-overflow'], [/off the 12\.5 kHz raster/, 'off-raster'],
+      [/^error \d+ /, 'run-stops'],
+    ];
+    const sided = new Set(['number-ends-early', 'no-number', 'empty-field', 'counts-overflow',
+      'negative-counts', 'off-raster', 'run-stops']);
+    const findings = [];
+    for (const line of text.split('\n')) {
+      const match = /^koveta\.chn:(?:(\d+):(\d+):)? (.*)$/.exec(line);
+      if (!match) continue;
+      const message = match[3];
+      const found = kinds.find(([pattern]) => pattern.test(message));
+      const kind = found ? found[1] : 'other';
+      const lineNumber = Number(match[1] || 0);
+      const column = Number(match[2] || 0);
+      let side = null;
+      if (sided.has(kind) && column) side = column <= 10 ? 'receive' : 'transmit';
+      if (kind === 'field-runs-on') side = column <= 10 ? 'receive' : 'transmit';
+      findings.push({ file: 'koveta.chn', line: lineNumber, column, severity: kind === 'run-stops' ? 'error' : 'warning',
+        kind, message, channel: lineNumber || null, side, text: null, valueKhz: null, tunedKhz: null });
+    }
+    let channels = 0;
+    for (let i = 0; i + 1 < list.length; i++) if (list[i] === 0x0d && list[i + 1] === 0x0a) channels++;
+    return { list: 'koveta.chn', channels, status, findings };
+  }
+
+  // `koveta-check --json` on the list; without --json in this build, the
+  // adapter above.
+  async function checkReport(list) {
+    if (!hasProgram('koveta-tools')) return null;
+    const json = await runProgram('koveta-tools', ['check', '--json', 'koveta.chn'], new Map([['koveta.chn', list.slice()]]));
+    const out = consoleText(json.stdout).trim();
+    if (out.startsWith('{')) return JSON.parse(new TextDecoder().decode(json.stdout));
+    const plain = await runProgram('koveta-tools', ['check', 'koveta.chn'], new Map([['koveta.chn', list.slice()]]));
+    return checkObjectFromText(consoleText(plain.stdout), plain.status, list);
+  }
+
   // ---- Convert --------------------------------------------------------------
 
   const chosen = { list: null, rx: null, tx: null };
+  let running = false;
+  let lastRun = null;
 
   function updateConvertForm() {
-    $('list-note').textContent = chosen.list ? `${chosen.list.name}, ${sizeText(chosen.list.bytes.length)}` : 'No file chosen';
+    const list = chosen.list;
+    let note = 'No file chosen';
+    if (list) note = `${list.name}, ${sizeText(list.bytes.length)}${list.notAList ? `: ${list.notAList}` : ''}`;
+    $('list-note').textContent = note;
     $('rx-note').textContent = chosen.rx ? `${chosen.rx.name}, ${sizeText(chosen.rx.bytes.length)}` : 'None: a new image';
     $('tx-note').textContent = chosen.tx ? `${chosen.tx.name}, ${sizeText(chosen.tx.bytes.length)}` : 'None: a new image';
-    $('convert-button').disabled = !chosen.list || !hasProgram('koveta');
+    $('convert-button').disabled = running || !list || !hasProgram('koveta');
+    $('convert-button').textContent = list && list.notAList ? 'Convert anyway' : 'Convert';
     if (!hasProgram('koveta')) $('convert-status').textContent = 'The converter is missing from this build of the page.';
   }
 
-  function showRunEnd(status, report, listed, listing) {
+  // Old results and their downloads go as soon as the input changes.
+  function clearResults() {
+    for (const link of document.querySelectorAll('#convert-results a.button')) downloadLink(link, null);
+    $('chip-downloads').textContent = '';
+    $('run-end').textContent = '';
+    $('run-end').className = 'run-end';
+    $('listing').textContent = '';
+    $('convert-channels').textContent = '';
+    $('hex-rx').textContent = '';
+    $('hex-tx').textContent = '';
+    $('convert-results').hidden = true;
+    lastRun = null;
+    delete document.body.dataset.converted;
+    delete document.body.dataset.state;
+  }
+
+  // A new channel list: from a file, the example, the editor or a fix.
+  function setList(list, { fromEditor = false } = {}) {
+    chosen.list = list;
+    if (list) list.notAList = KovetaList.notAList(list.bytes);
+    clearResults();
+    if (!fromEditor) editor.load(list);
+    updateConvertForm();
+    if (list && list.notAList) {
+      $('convert-status').textContent = `${list.name} is ${list.notAList}, not a channel list.` +
+        (list.bytes.length ? ' Convert anyway to see what the console program makes of it.' : ' Converting it gives images with no channel.');
+    } else if (list && !fromEditor) {
+      $('convert-status').textContent = `${list.name} is ready to convert.`;
+    } else if (!list) {
+      $('convert-status').textContent = 'Choose a channel list.';
+    }
+    editor.scheduleCheck();
+  }
+
+  function element(name, className, text) {
+    const e = document.createElement(name);
+    if (className) e.className = className;
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+
+  // The run's outcome in one of three states: clean, converted with
+  // warnings, stopped; the heading says what matters first.
+  function runState(status, check, list) {
+    if (status !== 0) return 'stopped';
+    if (list.notAList || (check && (check.warnings.length || check.errors.length))) return 'warned';
+    return 'clean';
+  }
+
+  function showRunEnd(run) {
+    const { status, report, listed, listing, check, list, state } = run;
     const box = $('run-end');
     box.textContent = '';
-    box.className = status === 0 ? 'run-end ok' : 'run-end failed';
-    const title = document.createElement('p');
-    title.className = 'exit-status';
-    title.textContent = `Exit status ${status}`;
-    const text = document.createElement('p');
-    if (status === 0) {
-      const last = listing.trimEnd().split('\r\n').pop().trim();
-      text.textContent = `Every line converted: ${last} record bytes placed in each image.`;
-      box.append(title, text);
-    } else {
-      text.textContent = report
-        ? 'The run stopped with this report. The images hold what was written before it.'
-        : 'The run stopped.';
-      box.append(title, text);
-      if (report) {
-        const pre = document.createElement('pre');
-        pre.className = 'report';
-        pre.textContent = report.text;
-        box.append(pre);
-      }
+    box.className = `run-end ${state}`;
+    const title = element('h3', 'run-end-title');
+    title.id = 'result-title';
+    title.tabIndex = -1;
+    box.append(title);
+    const exit = element('p', 'exit-status', `Exit status ${status}`);
+    const recordsNote = listed
+      ? element('p', '', `Records written: ${listed[0]} to the receive image, ${listed[1]} to the transmit image.`) : null;
+    if (state === 'stopped') {
+      const cause = check && check.errors[0];
+      title.textContent = cause
+        ? `Stopped at ${KovetaList.findingPlace(cause).toLowerCase()}: ${cause.message}`
+        : `Stopped: ${report ? report.text : 'the run ended with an error'}`;
+      box.append(element('p', '', 'The images hold only what was written before the stop: they are no finished result.'));
+      if (recordsNote) box.append(recordsNote);
+      box.append(element('p', 'console-heading', 'What the console program prints:'));
+      if (report) box.append(element('pre', 'report', report.text));
+      box.append(exit);
+      return;
     }
-    if (listed) {
-      const note = document.createElement('p');
-      note.textContent = `Records written: ${listed[0]} to the receive image, ${listed[1]} to the transmit image.`;
-      box.append(note);
+    const warnings = check ? [...check.errors, ...check.warnings] : [];
+    if (list.notAList) {
+      title.textContent = `${list.name} is ${list.notAList}, not a channel list`;
+      box.append(element('p', '', 'The converter read it all the same; its images hold no channels you meant to write.'));
+    } else if (check && check.lfOnly) {
+      title.textContent = 'This list has LF line ends, so it reads as one channel';
+      box.append(element('p', '', 'The converter ends a line only at CR LF. The list was saved with LF alone (as most editors on Linux, macOS, ChromeOS and phones save), so all its lines ran into the first.'));
+      const fix = element('button', 'fix', 'Use CR LF line ends and convert again');
+      fix.type = 'button';
+      fix.id = 'fix-line-ends';
+      fix.addEventListener('click', () => fixLineEnds().catch(showCrash('convert-status')));
+      box.append(fix);
+    } else if (warnings.length) {
+      title.textContent = `Converted, with ${warnings.length} warning${warnings.length === 1 ? '' : 's'}`;
+    } else {
+      const channels = check ? check.channels : listed ? listed[0] : null;
+      title.textContent = channels === 0
+        ? 'Converted: the list holds no channel'
+        : `Converted${channels !== null ? `: ${channels} channel${channels === 1 ? '' : 's'}` : ''}, no warnings`;
+    }
+    if (warnings.length) {
+      const items = element('ul', 'run-warnings');
+      for (const f of warnings.slice(0, 50)) items.append(element('li', '', `${KovetaList.findingPlace(f)}: ${f.message}`));
+      if (warnings.length > 50) items.append(element('li', '', `\u2026 and ${warnings.length - 50} more, beside their channels below`));
+      box.append(items);
+    }
+    const last = listing.trimEnd().split('\r\n').pop().trim();
+    box.append(exit, element('p', '', `Every line converted: ${last} record bytes placed in each image.`));
+    if (recordsNote) box.append(recordsNote);
+  }
+
+  // The downloads of the run, marked for what they are.
+  function showDownloads(run) {
+    const { rx, tx, stdout, state, list } = run;
+    const caveat = state === 'stopped' ? ' (stopped run: partly written)'
+      : list.notAList ? ' (not made from a channel list)' : '';
+    for (const [id, name, bytes] of [['download-rx', 'KOVETARX.BIN', rx], ['download-tx', 'KOVETATX.BIN', tx]]) {
+      const link = $(id);
+      downloadLink(link, bytes, 'application/octet-stream');
+      link.textContent = `Download ${name}${caveat}`;
+      link.classList.toggle('caution', caveat !== '');
+    }
+    downloadLink($('download-listing'), stdout, 'text/plain');
+    const listLink = $('download-list');
+    downloadLink(listLink, list.edited ? list.bytes : null, 'text/plain');
+    listLink.hidden = !list.edited;
+    listLink.textContent = list.fixed ? 'Download the fixed koveta.chn' : 'Download koveta.chn';
+    showChipDownloads();
+  }
+
+  // With a chip chosen: each image padded with FF to its size, and as Intel HEX.
+  function showChipDownloads() {
+    const box = $('chip-downloads');
+    for (const link of box.querySelectorAll('a')) downloadLink(link, null);
+    box.textContent = '';
+    const size = Number($('chip').value);
+    if (!lastRun || !size) return;
+    const chip = $('chip').selectedOptions[0].dataset.chip;
+    if (lastRun.state === 'stopped' || lastRun.list.notAList) {
+      box.append(hint(`No ${chip} images: ${lastRun.state === 'stopped' ? 'the run stopped' : 'no channel list made these images'}.`));
+      return;
+    }
+    for (const [name, bytes] of [['KOVETARX', lastRun.rx], ['KOVETATX', lastRun.tx]]) {
+      if (!bytes) continue;
+      const image = KovetaList.padded(bytes, size);
+      if (!image) {
+        box.append(hint(`${name}.BIN has ${sizeText(bytes.length)}: it does not fit a ${chip}.`));
+        continue;
+      }
+      const bin = element('a', 'button', `Download ${name}-${chip}.BIN`);
+      bin.download = `${name}-${chip}.BIN`;
+      downloadLink(bin, image, 'application/octet-stream');
+      const hex = element('a', 'button quiet', `Download ${name}-${chip}.HEX`);
+      hex.download = `${name}-${chip}.HEX`;
+      downloadLink(hex, new TextEncoder().encode(KovetaList.intelHex(image)), 'text/plain');
+      box.append(bin, hex);
     }
   }
 
   async function convert() {
-    const files = new Map([['koveta.chn', chosen.list.bytes.slice()]]);
+    if (running || !chosen.list) return;
+    running = true;
+    updateConvertForm();
+    try {
+      await convertNow();
+    } finally {
+      running = false;
+      updateConvertForm();
+    }
+  }
+
+  async function convertNow() {
+    const list = chosen.list;
+    clearResults();
+    const files = new Map([['koveta.chn', list.bytes.slice()]]);
     if (chosen.rx) files.set('kovetarx.bin', chosen.rx.bytes.slice());
     if (chosen.tx) files.set('kovetatx.bin', chosen.tx.bytes.slice());
     $('convert-status').textContent = 'Converting…';
     await painted();
     const result = await runProgram('koveta', [], files);
+    const checkObject = await checkReport(list.bytes);
+    const check = checkObject ? KovetaList.readCheck(checkObject) : null;
     const listing = consoleText(result.stdout);
     const report = result.status === 0 ? null : errorReport(listing);
     const listed = recordsListed(listing);
     const rx = findFile(files, 'kovetarx.bin');
     const tx = findFile(files, 'kovetatx.bin');
+    const state = runState(result.status, check, list);
+    const run = { status: result.status, report, listed, listing, check, list, state, rx, tx, stdout: result.stdout };
+    if (chosen.list !== list) return;
+    lastRun = run;
 
-    showRunEnd(result.status, report, listed, listing);
+    showRunEnd(run);
     showListing(listing, report);
-    downloadLink($('download-listing'), result.stdout, 'text/plain');
-    downloadLink($('download-rx'), rx, 'application/octet-stream');
-    downloadLink($('download-tx'), tx, 'application/octet-stream');
+    showDownloads(run);
     showHex($('hex-rx'), rx, listed[0]);
     showHex($('hex-tx'), tx, listed[1]);
-    await showConvertChannels(files, result.status);
+    await showConvertChannels(files, result.status, check ? check.findings : []);
     $('convert-results').hidden = false;
-    $('convert-status').textContent = result.status === 0
-      ? `Converted ${chosen.list.name}: exit status 0.`
-      : `Stopped with exit status ${result.status}${report ? `: ${report.text}` : ''}.`;
+    $('convert-status').textContent = state === 'stopped'
+      ? `Stopped with exit status ${result.status}${report ? `: ${report.text}` : ''}.`
+      : `Converted ${list.name}: exit status ${result.status}${state === 'warned' ? ', with warnings' : ''}.`;
+    document.body.dataset.state = state;
     document.body.dataset.converted = String(result.status);
+    const title = $('result-title');
+    title.focus({ preventScroll: true });
+    title.scrollIntoView({ block: 'start' });
+  }
+
+  // The LF-only list rewritten with CR LF in the page, and converted again.
+  async function fixLineEnds() {
+    const list = chosen.list;
+    if (!list) return;
+    const name = list.name.replace(/( \(.*\))?$/, ' (CR LF line ends)');
+    setList({ name, bytes: KovetaList.withCrLf(list.bytes), edited: true, fixed: true });
+    await convert();
   }
 
   // The channel table and the band chart of the images just written, with
   // the check's warnings of the list beside their channels.
-  async function showConvertChannels(files, status) {
+  async function showConvertChannels(files, status, findings) {
     const box = $('convert-channels');
     box.textContent = '';
     if (!hasProgram('koveta-tools')) {
       box.append(hint('The channel table needs the decoder, which this build of the page does not include.'));
       return;
     }
-    const findings = await checkList(files.get('koveta.chn'));
     markListing(findings);
     const images = new Map();
     for (const name of ['KOVETARX.BIN', 'KOVETATX.BIN']) {
@@ -294,7 +501,7 @@
     if (status !== 0) box.prepend(hint('The images hold the channels converted before the run stopped.'));
   }
 
-  // Each warning of the check beside the first listing line of its channel:
+  // Each finding of the check beside the first listing line of its channel:
   // after the empty first line, every channel has four.
   function markListing(findings) {
     const lines = new Map();
@@ -318,18 +525,6 @@
     return p;
   }
 
-  // koveta-check on the list: its warnings as {line, column, message}.
-  async function checkList(list) {
-    const files = new Map([['koveta.chn', list.slice()]]);
-    const result = await runProgram('koveta-tools', ['check', 'koveta.chn'], files);
-    const findings = [];
-    for (const line of consoleText(result.stdout).split('\n')) {
-      const match = /^koveta\.chn:(?:(\d+):(\d+):)? (.*)$/.exec(line);
-      if (match) findings.push({ line: Number(match[1] || 0), column: Number(match[2] || 0), message: match[3] });
-    }
-    return findings;
-  }
-
   // koveta-decode --json on the images; with --chn, the channel list too.
   async function decodeImages(images, args, withList) {
     const files = new Map(images);
@@ -346,8 +541,7 @@
   }
 
   function offRaster(lineFindings, side) {
-    return lineFindings.some((f) => /off the 12\.5 kHz raster/.test(f.message) &&
-      (side === 'receive' ? f.column <= 10 : f.column > 10));
+    return lineFindings.some((f) => f.kind === 'off-raster' && f.side === side);
   }
 
   // The findings of each line: line -> [finding].
@@ -422,6 +616,8 @@
         const td = row.insertCell();
         td.textContent = text;
         if (className) td.className = className;
+        td.dataset.label = columns[td.cellIndex];
+        if (text === '') td.classList.add('blank');
         return td;
       };
       const th = document.createElement('th');
@@ -558,6 +754,261 @@
     return figure;
   }
 
+  // ---- The editor -----------------------------------------------------------
+  // A grid of channels and the list as text, each written from the other:
+  // typing in the grid writes the text; typing in the text (or pasting a
+  // list) fills the grid. A list from a file stays the file's bytes until
+  // it is edited.
+
+  const liveCheckLimit = 256 * 1024;
+  const columns = ['receive', 'transmit', 'name'];
+  const columnNames = { receive: 'Receive MHz', transmit: 'Transmit MHz or shift', name: 'Name' };
+
+  const editor = {
+    rows: [{ receive: '', transmit: '', name: '' }],
+    rowOfLine: [],
+    timer: 0,
+    checked: 0,
+
+    body() { return $('grid-body'); },
+
+    render(focus) {
+      const body = this.body();
+      body.textContent = '';
+      this.rows.forEach((row, index) => {
+        const tr = body.insertRow();
+        const th = element('th', '', String(index + 1));
+        th.scope = 'row';
+        tr.append(th);
+        for (const column of columns) {
+          const td = tr.insertCell();
+          const input = element('input', `cell ${column}`);
+          input.type = 'text';
+          input.value = row[column];
+          input.dataset.row = String(index);
+          input.dataset.column = column;
+          input.setAttribute('aria-label', `${columnNames[column]}, line ${index + 1}`);
+          input.autocomplete = 'off';
+          input.spellcheck = false;
+          if (column !== 'name') input.inputMode = 'decimal';
+          td.append(input);
+        }
+        const actions = tr.insertCell();
+        const remove = element('button', 'quiet small', '\u2715');
+        remove.title = `Delete line ${index + 1}`;
+        remove.type = 'button';
+        remove.dataset.row = String(index);
+        remove.setAttribute('aria-label', `Delete line ${index + 1}`);
+        actions.append(remove);
+      });
+      if (focus) this.focusCell(focus.row, focus.column);
+    },
+
+    focusCell(row, column) {
+      const input = this.body().querySelector(`input[data-row="${row}"][data-column="${column}"]`);
+      if (input) input.focus();
+    },
+
+    // The grid changed: its list into the text view and the converter's input.
+    fromGrid() {
+      const written = KovetaList.gridList(this.rows);
+      $('list-text').value = written.text.replace(/\r\n/g, '\n');
+      this.rowOfLine = written.rowOfLine;
+      this.problems = written.problems;
+      setList({ name: 'koveta.chn (typed)', bytes: textBytes(written.text), edited: true }, { fromEditor: true });
+      this.mark(null);
+    },
+
+    // The text view changed: the grid from it, the text as the list with CR LF.
+    fromText() {
+      const text = $('list-text').value.replace(/\r\n|\r/g, '\n');
+      this.rows = KovetaList.listRows(text);
+      if (this.rows.length === 0) this.rows.push({ receive: '', transmit: '', name: '' });
+      this.rowOfLine = this.rows.map((_, i) => i);
+      this.problems = [];
+      this.render();
+      const bytes = textBytes(text.replace(/\n/g, '\r\n'));
+      setList(bytes.length ? { name: 'koveta.chn (edited)', bytes, edited: true } : null, { fromEditor: true });
+    },
+
+    // A list from a file or the example: shown as it is, its bytes kept.
+    load(list) {
+      const text = list && !list.notAList ? consoleText(list.bytes) : '';
+      $('list-text').value = text.replace(/\r\n|\r/g, '\n');
+      this.rows = KovetaList.listRows(text);
+      if (this.rows.length === 0) this.rows.push({ receive: '', transmit: '', name: '' });
+      this.rowOfLine = this.rows.map((_, i) => i);
+      this.problems = [];
+      this.render();
+      $('list-text-note').textContent = list && list.notAList
+        ? `${list.name} is ${list.notAList}: it is not shown here.`
+        : 'Edit here or in the grid, or paste a whole list.';
+    },
+
+    clear() {
+      this.rows = [{ receive: '', transmit: '', name: '' }];
+      this.rowOfLine = [];
+      this.problems = [];
+      $('list-text').value = '';
+      this.render();
+      this.mark(null);
+    },
+
+    scheduleCheck() {
+      clearTimeout(this.timer);
+      this.timer = setTimeout(() => this.check().catch(showCrash('convert-status')), 250);
+    },
+
+    async check() {
+      const list = chosen.list;
+      const serial = ++this.checked;
+      if (!list || list.notAList || list.bytes.length > liveCheckLimit || !hasProgram('koveta-tools')) {
+        this.mark(null);
+        return;
+      }
+      const report = await checkReport(list.bytes);
+      if (serial !== this.checked || chosen.list !== list) return;
+      this.mark(KovetaList.readCheck(report));
+    },
+
+    // The grid's own problems and the check's findings on their cells, and
+    // listed under the editor.
+    mark(check) {
+      for (const input of this.body().querySelectorAll('input')) {
+        input.removeAttribute('aria-invalid');
+        input.classList.remove('flag-error', 'flag-warning');
+        input.removeAttribute('title');
+      }
+      const box = $('check-live');
+      box.textContent = '';
+      const items = [];
+      const flag = (rowIndex, side, severity, text) => {
+        const targets = side ? [side] : ['receive', 'transmit'];
+        for (const column of targets) {
+          const input = this.body().querySelector(`input[data-row="${rowIndex}"][data-column="${column}"]`);
+          if (!input) continue;
+          input.classList.add(severity === 'error' ? 'flag-error' : 'flag-warning');
+          input.setAttribute('aria-invalid', 'true');
+          input.title = input.title ? `${input.title}; ${text}` : text;
+        }
+      };
+      for (const p of this.problems || []) {
+        flag(p.row, p.side, 'error', p.message);
+        items.push({ row: p.row, side: p.side, severity: 'error', text: `Line ${p.row + 1}, ${p.side}: ${p.message}` });
+      }
+      if (check) {
+        for (const f of check.findings) {
+          if (f.severity === 'note') continue;
+          const rowIndex = f.line >= 1 ? this.rowOfLine[f.line - 1] : undefined;
+          if (rowIndex !== undefined) flag(rowIndex, f.side, f.severity, f.message);
+          items.push({ row: rowIndex, side: f.side, severity: f.severity, text: `${KovetaList.findingPlace(f)}: ${f.message}` });
+        }
+      }
+      document.body.dataset.checked = String(items.length);
+      if (!chosen.list) return;
+      if (items.length === 0) {
+        if (check) box.append(element('p', 'check-clean', 'The check finds nothing to warn about.'));
+        return;
+      }
+      box.append(element('p', 'check-title', `The check finds ${items.length} thing${items.length === 1 ? '' : 's'} to look at:`));
+      const list = element('ul', 'check-findings');
+      for (const item of items.slice(0, 20)) {
+        const li = element('li', item.severity === 'error' ? 'finding-error' : 'finding-warning');
+        if (item.row !== undefined) {
+          const go = element('button', 'link', item.text);
+          go.type = 'button';
+          go.addEventListener('click', () => this.focusCell(item.row, item.side || 'receive'));
+          li.append(go);
+        } else {
+          li.textContent = item.text;
+        }
+        list.append(li);
+      }
+      if (items.length > 20) list.append(element('li', '', `\u2026 and ${items.length - 20} more`));
+      box.append(list);
+    },
+
+    addRow(at) {
+      this.rows.splice(at, 0, { receive: '', transmit: '', name: '' });
+      this.render({ row: at, column: 'receive' });
+      this.fromGrid();
+    },
+
+    deleteRow(at, column) {
+      this.rows.splice(at, 1);
+      if (this.rows.length === 0) this.rows.push({ receive: '', transmit: '', name: '' });
+      this.render({ row: Math.min(at, this.rows.length - 1), column });
+      this.fromGrid();
+    },
+
+    moveRow(at, by, column) {
+      const to = at + by;
+      if (to < 0 || to >= this.rows.length) return;
+      const [row] = this.rows.splice(at, 1);
+      this.rows.splice(to, 0, row);
+      this.render({ row: to, column });
+      this.fromGrid();
+    },
+
+    wire() {
+      const body = this.body();
+      body.addEventListener('input', (event) => {
+        const input = event.target;
+        if (!input.dataset.column) return;
+        this.rows[Number(input.dataset.row)][input.dataset.column] = input.value;
+        this.fromGrid();
+      });
+      body.addEventListener('keydown', (event) => {
+        const input = event.target;
+        if (!input.dataset || !input.dataset.column) return;
+        const row = Number(input.dataset.row);
+        const column = input.dataset.column;
+        if (event.key === 'Enter') {
+          event.preventDefault();
+          if (row + 1 < this.rows.length) this.focusCell(row + 1, 'receive');
+          else this.addRow(row + 1);
+        } else if ((event.key === 'ArrowUp' || event.key === 'ArrowDown') && event.altKey) {
+          event.preventDefault();
+          this.moveRow(row, event.key === 'ArrowUp' ? -1 : 1, column);
+        } else if (event.key === 'ArrowUp' || event.key === 'ArrowDown') {
+          event.preventDefault();
+          this.focusCell(row + (event.key === 'ArrowUp' ? -1 : 1), column);
+        } else if (event.key === 'Delete' && event.ctrlKey) {
+          event.preventDefault();
+          this.deleteRow(row, column);
+        }
+      });
+      body.addEventListener('click', (event) => {
+        const button = event.target.closest('button');
+        if (button) this.deleteRow(Number(button.dataset.row), 'receive');
+      });
+      // A whole list pasted into a cell goes into the text view.
+      body.addEventListener('paste', (event) => {
+        const text = event.clipboardData && event.clipboardData.getData('text');
+        if (!text || !/[\r\n]/.test(text.replace(/[\r\n]+$/, ''))) return;
+        event.preventDefault();
+        $('list-text').value = text;
+        this.fromText();
+      });
+      $('list-text').addEventListener('input', () => this.fromText());
+      $('add-row').addEventListener('click', () => this.addRow(this.rows.length));
+      this.render();
+    },
+  };
+
+  // The editor's text as bytes: every character up to U+00FF one byte (as
+  // the list is shown), others in UTF-8.
+  function textBytes(text) {
+    const out = [];
+    const encoder = new TextEncoder();
+    for (const c of text) {
+      const code = c.codePointAt(0);
+      if (code < 0x100) out.push(code);
+      else out.push(...encoder.encode(c));
+    }
+    return Uint8Array.from(out);
+  }
+
   // ---- Decode ---------------------------------------------------------------
 
   const decodeChosen = { rx: null, tx: null };
@@ -624,27 +1075,71 @@
     });
   }
 
+  // A CHIRP CSV export as a channel list, through `koveta-tools import`:
+  // {list: Uint8Array, messages} or {list: null, messages} when it could not.
+  async function importChirpCsv(text) {
+    if (!hasProgram('koveta-tools')) return { list: null, messages: 'this build of the page has no tools' };
+    const files = new Map([['import.csv', new TextEncoder().encode(text)]]);
+    const result = await runProgram('koveta-tools', ['import', 'import.csv', '-o', 'koveta.chn'], files);
+    const messages = consoleText(result.stderr).trim();
+    const list = result.status !== 2 ? files.get('koveta.chn') || null : null;
+    return { list, messages, status: result.status };
+  }
+
+  const isCsv = (file) => /\.csv$/i.test(file.name) || /^\s*"?Location"?,/.test(consoleText(file.bytes.subarray(0, 64)));
+
+  // A chosen or dropped list: a CHIRP CSV is imported first.
+  async function takeList(file) {
+    if (!file) {
+      setList(null);
+      return;
+    }
+    if (!isCsv(file)) {
+      setList(file);
+      return;
+    }
+    const imported = await importChirpCsv(new TextDecoder().decode(file.bytes));
+    if (!imported.list) {
+      setList(null);
+      $('convert-status').textContent = `${file.name} could not be imported as a CHIRP CSV export: ${imported.messages || 'no list came of it'}.`;
+      return;
+    }
+    setList({ name: `koveta.chn (from ${file.name})`, bytes: imported.list, edited: true });
+    $('convert-status').textContent = `Imported ${file.name}${imported.messages ? `: ${imported.messages}` : ''}.`;
+  }
+
   function start() {
     if (programs && programs.version) $('version').textContent = programs.version;
-    onFile($('list-file'), (f) => { chosen.list = f; updateConvertForm(); });
-    onFile($('rx-file'), (f) => { chosen.rx = f; updateConvertForm(); });
-    onFile($('tx-file'), (f) => { chosen.tx = f; updateConvertForm(); });
+    for (const [name, size] of KovetaList.chips) {
+      const option = element('option', '', `${name} (${size / 1024} KiB)`);
+      option.value = String(size);
+      option.dataset.chip = name;
+      $('chip').append(option);
+    }
+    $('chip').addEventListener('change', showChipDownloads);
+    editor.wire();
+    onFile($('list-file'), (f) => takeList(f).catch(showCrash('convert-status')));
+    onFile($('rx-file'), (f) => { chosen.rx = f; clearResults(); updateConvertForm(); });
+    onFile($('tx-file'), (f) => { chosen.tx = f; clearResults(); updateConvertForm(); });
     onDrop($('convert-form'), (side, f) => {
-      if (side === 'rx' || side === 'tx') chosen[side] = f;
-      else chosen.list = f;
-      updateConvertForm();
+      if (side === 'rx' || side === 'tx') {
+        chosen[side] = f;
+        clearResults();
+        updateConvertForm();
+      } else {
+        takeList(f).catch(showCrash('convert-status'));
+      }
     });
     $('example-button').addEventListener('click', () => {
-      chosen.list = { name: 'koveta.chn (example)', bytes: base64Bytes(programs.example) };
-      updateConvertForm();
+      setList({ name: 'koveta.chn (example)', bytes: base64Bytes(programs.example) });
       $('convert-status').textContent = 'The example list is ready: 44 channels on 2 m and 70 cm.';
       $('convert-button').focus();
     });
     $('clear-button').addEventListener('click', () => {
-      chosen.list = chosen.rx = chosen.tx = null;
+      chosen.rx = chosen.tx = null;
       $('convert-form').reset();
-      updateConvertForm();
-      $('convert-status').textContent = 'Choose a channel list.';
+      editor.clear();
+      setList(null);
     });
     $('convert-form').addEventListener('submit', (event) => {
       event.preventDefault();
@@ -661,11 +1156,10 @@
       event.preventDefault();
       decode().catch(showCrash('decode-status'));
     });
-    for (const link of document.querySelectorAll('a.button')) {
-      link.addEventListener('click', (event) => {
-        if (link.getAttribute('aria-disabled') === 'true') event.preventDefault();
-      });
-    }
+    document.addEventListener('click', (event) => {
+      const link = event.target.closest && event.target.closest('a.button');
+      if (link && link.getAttribute('aria-disabled') === 'true') event.preventDefault();
+    });
     updateConvertForm();
     updateDecodeForm();
     document.body.dataset.ready = 'true';

@@ -38,8 +38,8 @@ after(async () => {
 });
 
 // A page with every request it makes recorded, and page errors failing the test.
-async function openPage({ url = pageUrl, viewport = { width: 1200, height: 900 } } = {}) {
-  const context = await browser.newContext({ viewport, acceptDownloads: true });
+async function openPage({ url = pageUrl, viewport = { width: 1200, height: 900 }, colorScheme = 'light', bypassCSP = false } = {}) {
+  const context = await browser.newContext({ viewport, acceptDownloads: true, colorScheme, bypassCSP });
   const page = await context.newPage();
   const requests = [];
   const errors = [];
@@ -216,7 +216,12 @@ describe('convert', () => {
 
   test('choosing files moves nothing on the page', async () => {
     const { context, page } = await openPage();
-    const box = async () => page.locator('#convert-form').boundingBox();
+    // The file fields and what follows them up to the editor, which then shows the list.
+    const box = async () => {
+      const first = await page.locator('#convert-form .field').first().boundingBox();
+      const editor = await page.locator('#editor-title').boundingBox();
+      return { ...first, editorTop: editor.y };
+    };
     const empty = await box();
     const long = join(mkdtempSync(join(tmpdir(), 'koveta-name-')), `${'a-very-long-channel-list-name-'.repeat(6)}.chn`);
     copyFileSync(env.KOVETA_EXAMPLE, long);
@@ -354,4 +359,293 @@ describe('check and decode', () => {
     assert.deepEqual(await download(page, '#download-tx'), tx);
     await context.close();
   });
+});
+
+// ---- The workbench: editor, honest results, chip downloads, accessibility --
+
+const viewports = [['laptop', { width: 1280, height: 800 }], ['phone', { width: 390, height: 844 }]];
+const golden = (name, file) => readFileSync(join(goldenDir, name, ...file.split('/')));
+const scratch = (name, bytes) => {
+  const path = join(mkdtempSync(join(tmpdir(), 'koveta-page-')), name);
+  writeFileSync(path, bytes);
+  return path;
+};
+
+// After a run: focus on the result's heading, and the heading inside the viewport.
+async function assertResultInView(page) {
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'result-title');
+  const box = await page.locator('#result-title').boundingBox();
+  const { height } = page.viewportSize();
+  assert.ok(box.y >= 0 && box.y + box.height <= height, `result heading at ${box.y}..${box.y + box.height} of ${height}`);
+}
+
+async function convertAndWait(page) {
+  await page.click('#convert-button');
+  await page.waitForSelector('body[data-converted]');
+}
+
+// The blob downloads the convert section offers.
+async function liveDownloads(page) {
+  return page.$$eval('#convert a[href^="blob:"]', (links) => links.map((l) => l.textContent));
+}
+
+// Tabs until the element has focus.
+async function tabTo(page, id) {
+  for (let i = 0; i < 80; i++) {
+    await page.keyboard.press('Tab');
+    if (await page.evaluate((want) => document.activeElement.id === want, id)) return;
+  }
+  assert.fail(`no focus on #${id} by Tab`);
+}
+
+// A cell as a radio amateur would type it: MHz, a shift from receive, or
+// nothing when transmit is the receive frequency.
+function typedCells(line, index) {
+  const rx = Number(line.slice(0, 8));
+  const tx = Number(line.slice(10, 18));
+  const receive = String(rx / 1000);
+  if (tx === rx) return [receive, ''];
+  if (index % 2 === 0 && Number.isInteger(rx - tx)) {
+    const shiftKhz = tx - rx;
+    return [receive, Math.abs(shiftKhz) >= 1000 ? `${shiftKhz < 0 ? '-' : '+'}${Math.abs(shiftKhz) / 1000} MHz` : `${shiftKhz < 0 ? '-' : '+'}${Math.abs(shiftKhz)} kHz`];
+  }
+  return [receive, String(tx / 1000)];
+}
+
+describe('workbench', () => {
+  for (const [name, viewport] of viewports) {
+    test(`${name}: the example typed with the keyboard alone gives the golden list and images`, async () => {
+      const { context, page, errors } = await openPage({ viewport });
+      const list = golden('bundled_example', 'koveta.chn');
+      const lines = list.toString('latin1').split('\r\n').slice(0, -1);
+      await page.focus('#grid-body input');
+      for (const [i, line] of lines.entries()) {
+        const [receive, transmit] = typedCells(line, i);
+        await page.keyboard.type(receive);
+        await page.keyboard.press('Tab');
+        if (transmit) await page.keyboard.type(transmit);
+        await page.keyboard.press('Enter');
+      }
+      assert.equal(await page.inputValue('#list-text'), list.toString('latin1').replace(/\r\n/g, '\n'));
+      await tabTo(page, 'convert-button');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('body[data-converted]');
+      await assertResultInView(page);
+      await shot(page, `10-typed-${name}`);
+      assert.equal(await page.getAttribute('body', 'data-state'), 'clean');
+      assert.deepEqual(await download(page, '#download-list'), list);
+      assert.deepEqual(await download(page, '#download-rx'), golden('bundled_example', 'expected/KOVETARX.BIN'));
+      assert.deepEqual(await download(page, '#download-tx'), golden('bundled_example', 'expected/KOVETATX.BIN'));
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
+    test(`${name}: an LF-only list is amber, and the fix gives the 44-channel golden images`, async () => {
+      const { context, page } = await openPage({ viewport });
+      const list = golden('bundled_example', 'koveta.chn');
+      await page.setInputFiles('#list-file', scratch('koveta.chn', list.toString('latin1').replace(/\r\n/g, '\n')));
+      await convertAndWait(page);
+      await assertResultInView(page);
+      await shot(page, `11-lf-${name}`);
+      assert.equal(await page.getAttribute('body', 'data-state'), 'warned');
+      assert.match(await page.textContent('#result-title'), /LF line ends.*one channel/);
+      // Plain Convert is the console's run: one record on each side.
+      assert.match(await page.textContent('#run-end'), /Records written: 1 to the receive image, 1 to the transmit image/);
+      await page.click('#fix-line-ends');
+      await page.waitForSelector('body[data-state="clean"]');
+      await assertResultInView(page);
+      await shot(page, `12-lf-fixed-${name}`);
+      assert.match(await page.textContent('#result-title'), /44 channels/);
+      assert.equal((await page.textContent('#download-list')).trim(), 'Download the fixed koveta.chn');
+      assert.deepEqual(await download(page, '#download-list'), list);
+      assert.deepEqual(await download(page, '#download-rx'), golden('bundled_example', 'expected/KOVETARX.BIN'));
+      assert.deepEqual(await download(page, '#download-tx'), golden('bundled_example', 'expected/KOVETATX.BIN'));
+      await context.close();
+    });
+
+    test(`${name}: a stopped run leads with the plain cause, the console report below`, async () => {
+      const { context, page } = await openPage({ viewport });
+      await page.setInputFiles('#list-file', join(goldenDir, 'overflow_mid_list', 'koveta.chn'));
+      await convertAndWait(page);
+      await assertResultInView(page);
+      await shot(page, `13-stopped-${name}`);
+      assert.equal(await page.getAttribute('body', 'data-state'), 'stopped');
+      const first = await page.evaluate(() => document.getElementById('run-end').innerText.trim().split('\n')[0]);
+      assert.match(first, /^Stopped at line 3, column 11: .*the counts are too large/);
+      const title = await page.locator('#result-title').boundingBox();
+      const report = await page.locator('#run-end pre.report').boundingBox();
+      assert.ok(title.y + title.height <= report.y, 'the cause above the console report');
+      assert.equal((await page.textContent('#run-end pre.report')).trim(), reportIn(golden('overflow_mid_list', 'expected/listing')));
+      for (const id of ['#download-rx', '#download-tx']) {
+        assert.match(await page.textContent(id), /stopped run: partly written/);
+        assert.equal(await page.locator(`${id}.caution`).count(), 1);
+      }
+      await context.close();
+    });
+  }
+
+  test('Clear and a new list remove every download of the run before', async () => {
+    const { context, page } = await openPage();
+    await page.click('#example-button');
+    await convertAndWait(page);
+    assert.ok((await liveDownloads(page)).length >= 3);
+    await page.click('#clear-button');
+    assert.deepEqual(await liveDownloads(page), []);
+    assert.equal(await page.isHidden('#convert-results'), true);
+    assert.equal(await page.inputValue('#list-text'), '');
+    // A new file after a run: the same.
+    await page.click('#example-button');
+    await convertAndWait(page);
+    assert.ok((await liveDownloads(page)).length >= 3);
+    await page.setInputFiles('#list-file', join(goldenDir, 'band_list', 'koveta.chn'));
+    await page.waitForSelector('#convert-results', { state: 'hidden' });
+    assert.deepEqual(await liveDownloads(page), []);
+    assert.equal(await page.isHidden('#convert-results'), true);
+    // And typing in the editor.
+    await convertAndWait(page);
+    await page.focus('#grid-body input');
+    await page.keyboard.type('1');
+    await page.waitForSelector('#convert-results', { state: 'hidden' });
+    assert.deepEqual(await liveDownloads(page), []);
+    await context.close();
+  });
+
+  for (const [label, bytes, what] of [
+    ['a picture', readFileSync(join(goldenDir, '..', '..', '..', 'docs', 'koveta-page.png')), /is a PNG picture, not a channel list/],
+    ['binary bytes', Buffer.from(Array.from({ length: 512 }, (_, i) => (i * 97 + 13) % 256)), /is binary data/],
+    ['an empty file', Buffer.alloc(0), /is an empty file, not a channel list/],
+  ]) {
+    test(`${label} is named as no channel list before converting, its images marked`, async () => {
+      const { context, page } = await openPage();
+      await page.setInputFiles('#list-file', scratch('koveta.chn', bytes));
+      assert.match(await page.textContent('#convert-status'), what);
+      assert.equal((await page.textContent('#convert-button')).trim(), 'Convert anyway');
+      await convertAndWait(page);
+      assert.equal(await page.getAttribute('body', 'data-state'), 'warned');
+      assert.match(await page.textContent('#result-title'), what);
+      for (const id of ['#download-rx', '#download-tx']) {
+        assert.match(await page.textContent(id), /not made from a channel list/);
+      }
+      await context.close();
+    });
+  }
+
+  test('the check runs as one types and marks the cell it is about', async (t) => {
+    const { context, page } = await openPage();
+    if (!(await hasTools(page))) {
+      t.skip('the page carries no tools');
+      await context.close();
+      return;
+    }
+    await page.focus('#grid-body input');
+    for (const [receive, transmit] of [['145.5', ''], ['145.6', '-600 kHz'], ['145.237', '']]) {
+      await page.keyboard.type(receive);
+      await page.keyboard.press('Tab');
+      await page.keyboard.type(transmit);
+      await page.keyboard.press('Enter');
+    }
+    const flagged = page.locator('#grid-body input.flag-warning[aria-invalid="true"]');
+    await flagged.first().waitFor();
+    const cells = await flagged.evaluateAll((inputs) => inputs.map((i) => `${i.dataset.row}:${i.dataset.column}`));
+    assert.deepEqual(cells.sort(), ['2:receive', '2:transmit']);
+    assert.match(await page.textContent('#check-live'), /Line 3, column 1: 145237 kHz is off the 12\.5 kHz raster/);
+    await shot(page, '14-live-check');
+    // Mended, the marks go.
+    await page.fill('#grid-body input[data-row="2"][data-column="receive"]', '145.2375');
+    await page.waitForSelector('#check-live .check-clean');
+    assert.equal(await flagged.count(), 0);
+    await context.close();
+  });
+
+  test('the text view and the grid write each other; a value too wide for its field is named', async () => {
+    const { context, page } = await openPage();
+    await page.fill('#list-text', '  145500    145500  Home\n145612.5  145012.5\n');
+    assert.deepEqual(await page.$$eval('#grid-body tr', (rows) => rows.map((r) => [...r.querySelectorAll('input')].map((i) => i.value))),
+      [['145.5', '', 'Home'], ['145.6125', '145.0125', '']]);
+    await page.fill('#grid-body input[data-row="1"][data-column="transmit"]', '430.00625');
+    assert.equal(await page.inputValue('#list-text'), '  145500    145500  Home\n145612.5  430006.25\n');
+    assert.match(await page.textContent('#check-live'), /430006\.25 takes 9 columns, the field has 8/);
+    await context.close();
+  });
+
+  test('with a chip chosen, each image padded with FF and as Intel HEX', async () => {
+    const { context, page } = await openPage();
+    await page.click('#example-button');
+    await page.selectOption('#chip', { label: '2716 (2 KiB)' });
+    await convertAndWait(page);
+    for (const name of ['KOVETARX', 'KOVETATX']) {
+      const image = golden('bundled_example', `expected/${name}.BIN`);
+      const padded = Buffer.alloc(2048, 0xff);
+      image.copy(padded);
+      const bin = await download(page, `#chip-downloads a[download="${name}-2716.BIN"]`);
+      assert.deepEqual(bin, padded);
+      const hex = scratch(`${name}.HEX`, await download(page, `#chip-downloads a[download="${name}-2716.HEX"]`));
+      const back = spawnSync('srec_cat', [hex, '-Intel', '-o', `${hex}.bin`, '-Binary']);
+      if (back.error) continue;
+      assert.equal(back.status, 0, back.stderr.toString());
+      assert.deepEqual(readFileSync(`${hex}.bin`), padded);
+    }
+    await context.close();
+  });
+
+  test('a CHIRP CSV export opened as the list gives its channels', async (t) => {
+    const { context, page } = await openPage();
+    const csv = 'Location,Name,Frequency,Duplex,Offset,Tone\r\n1,"Home, 2 m",145.500000,,0.000000,\r\n2,R0,145.600000,-,0.600000,Tone\r\n';
+    await page.setInputFiles('#list-file', scratch('channels.csv', csv));
+    await page.waitForFunction(() => /Imported|could not be imported/.test(document.getElementById('convert-status').textContent));
+    if (/unknown command|unexpected argument/.test(await page.textContent('#convert-status'))) {
+      t.skip('the tools entry has no import command in this build');
+      await context.close();
+      return;
+    }
+    const lines = (await page.inputValue('#list-text')).split('\n');
+    assert.equal(lines[0].slice(0, 18), '  145500    145500');
+    assert.equal(lines[1].slice(0, 18), '  145600    145000');
+    assert.match(lines[0].slice(20), /Home, 2 m/);
+    await context.close();
+  });
+
+  // axe-core on every state of the page, in light and dark.
+  const axePath = require.resolve('axe-core/axe.min.js');
+  async function axeViolations(page) {
+    await page.addScriptTag({ path: axePath });
+    const result = await page.evaluate(() => globalThis.axe.run(document, { resultTypes: ['violations'] }));
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`);
+  }
+  const states = {
+    loaded: async () => {},
+    typed: async (page) => {
+      await page.focus('#grid-body input');
+      await page.keyboard.type('145.237');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('#grid-body input.flag-warning');
+    },
+    clean: async (page) => { await page.click('#example-button'); await convertAndWait(page); },
+    warned: async (page) => {
+      await page.setInputFiles('#list-file', scratch('koveta.chn', '  145500    145500\n  145600    145000\n'));
+      await convertAndWait(page);
+    },
+    stopped: async (page) => {
+      await page.setInputFiles('#list-file', join(goldenDir, 'overflow_mid_list', 'koveta.chn'));
+      await convertAndWait(page);
+    },
+    decoded: async (page) => {
+      await page.setInputFiles('#decode-rx', join(goldenDir, 'band_list', 'expected', 'KOVETARX.BIN'));
+      await page.click('#decode-button');
+      await page.waitForSelector('body[data-decoded]');
+    },
+  };
+  for (const colorScheme of ['light', 'dark']) {
+    for (const [name, viewport] of viewports) {
+      test(`axe-core finds no violation in any state, ${colorScheme}, ${name}`, async () => {
+        for (const [state, reach] of Object.entries(states)) {
+          const { context, page } = await openPage({ viewport, colorScheme, bypassCSP: true });
+          await reach(page);
+          if (name === 'phone') await shot(page, `20-${state}-${colorScheme}-${name}`);
+          assert.deepEqual(await axeViolations(page), [], `state ${state}`);
+          await context.close();
+        }
+      });
+    }
+  }
 });
