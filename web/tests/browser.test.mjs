@@ -518,6 +518,7 @@ describe('workbench', () => {
     test(`${label} is named as no channel list before converting, its images marked`, async () => {
       const { context, page } = await openPage();
       await page.setInputFiles('#list-file', scratch('koveta.chn', bytes));
+      await page.waitForFunction(() => document.getElementById('list-note').textContent !== 'No file chosen');
       assert.match(await page.textContent('#convert-status'), what);
       assert.equal((await page.textContent('#convert-button')).trim(), 'Convert anyway');
       await convertAndWait(page);
@@ -608,7 +609,7 @@ describe('workbench', () => {
   // axe-core on every state of the page, in light and dark.
   const axePath = require.resolve('axe-core/axe.min.js');
   async function axeViolations(page) {
-    await page.addScriptTag({ path: axePath });
+    if (!(await page.evaluate(() => Boolean(globalThis.axe)))) await page.addScriptTag({ path: axePath });
     const result = await page.evaluate(() => globalThis.axe.run(document, { resultTypes: ['violations'] }));
     return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`);
   }
@@ -638,13 +639,15 @@ describe('workbench', () => {
   for (const colorScheme of ['light', 'dark']) {
     for (const [name, viewport] of viewports) {
       test(`axe-core finds no violation in any state, ${colorScheme}, ${name}`, async () => {
+        // One page through all states, Clear between them.
+        const { context, page } = await openPage({ viewport, colorScheme, bypassCSP: true });
         for (const [state, reach] of Object.entries(states)) {
-          const { context, page } = await openPage({ viewport, colorScheme, bypassCSP: true });
+          await page.click('#clear-button');
           await reach(page);
           if (name === 'phone') await shot(page, `20-${state}-${colorScheme}-${name}`);
           assert.deepEqual(await axeViolations(page), [], `state ${state}`);
-          await context.close();
         }
+        await context.close();
       });
     }
   }
