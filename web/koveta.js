@@ -31,6 +31,69 @@
     return KovetaWasi.run(await program(name), { args: [name, ...args], env: {}, files });
   }
 
+  // ---- The worker ---------------------------------------------------------
+  // Conversions and checks of the list run in a Web Worker, so that the page
+  // stays responsive and a run can be cancelled; where no worker can start,
+  // on the page's own thread.
+
+  class Cancelled extends Error {}
+  let worker = null;
+  let workerFailed = false;
+  const jobs = new Map();
+  let nextJob = 0;
+
+  function theWorker() {
+    if (worker || workerFailed) return worker;
+    try {
+      const url = URL.createObjectURL(new Blob([programs.workerSource], { type: 'text/javascript' }));
+      worker = new Worker(url);
+      URL.revokeObjectURL(url);
+    } catch (error) {
+      workerFailed = true;
+      return null;
+    }
+    worker.onmessage = (event) => {
+      const { id, progress, result, error } = event.data;
+      const job = jobs.get(id);
+      if (!job) return;
+      if (progress) {
+        if (job.onProgress) job.onProgress(progress);
+        return;
+      }
+      jobs.delete(id);
+      if (error) {
+        job.reject(new Error(error));
+        return;
+      }
+      for (const [name, bytes] of result.files) job.files.set(name, bytes);
+      job.resolve({ status: result.status, stdout: result.stdout, stderr: result.stderr });
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      stopWorker(new Error(event.message || 'the worker failed'));
+    };
+    return worker;
+  }
+
+  function stopWorker(reason) {
+    if (worker) worker.terminate();
+    worker = null;
+    for (const job of jobs.values()) job.reject(reason);
+    jobs.clear();
+  }
+
+  async function runOffThread(name, args, files, onProgress) {
+    const module = await program(name);
+    const w = programs.workerSource && typeof Worker === 'function' ? theWorker() : null;
+    if (!w) return KovetaWasi.run(module, { args: [name, ...args], env: {}, files, progress: onProgress });
+    return new Promise((resolve, reject) => {
+      const id = ++nextJob;
+      jobs.set(id, { resolve, reject, onProgress, files });
+      const sent = [...files].map(([key, bytes]) => [key, bytes.slice()]);
+      w.postMessage({ id, module, args: [name, ...args], files: sent }, sent.map(([, bytes]) => bytes.buffer));
+    });
+  }
+
   // The bytes as the console shows them: every byte one character.
   function consoleText(bytes) {
     let text = '';
@@ -74,22 +137,47 @@
 
   const reportPattern = /\r\n([^\r\n]* in module \S+ +at address [0-9A-F]{4}:([0-9A-F]{4}))\r\n$/;
 
+  // The listing is bytes, perhaps a hundred megabytes of them: the page
+  // reads only its start and its end as text.
+  function tailText(bytes, size = 1024) {
+    return consoleText(bytes.subarray(Math.max(0, bytes.length - size)));
+  }
+
   function errorReport(listing) {
-    const match = reportPattern.exec(listing);
+    const match = reportPattern.exec(`\r\n${tailText(listing)}`);
     return match ? { text: match[1], code: match[2] } : null;
   }
 
-  // Complete lines of eight values: the records written to each image, the
-  // receive image's lines first in each pair.
+  // The white space of a listing line, as JavaScript's \s has it in Latin-1.
+  const isSpace = (b) => b === 0x20 || (b >= 0x09 && b <= 0x0d) || b === 0xa0;
+
+  // Complete lines of eight values ending in a space: the records written to
+  // each image, the receive image's lines first in each pair.
   function recordsListed(listing) {
     const counts = [0, 0];
     let side = 0;
-    for (const line of listing.split('\r\n').slice(0, -1)) {
-      const numbers = line.trim().split(/\s+/).filter(Boolean);
-      if (numbers.length === 8 && line.endsWith(' ')) {
-        counts[side] += 1;
-        side = 1 - side;
+    let values = 0;
+    let inValue = false;
+    let last = -1;
+    for (let i = 0; i < listing.length; i++) {
+      const b = listing[i];
+      if (b === 0x0d && listing[i + 1] === 0x0a) {
+        if (values === 8 && last === 0x20) {
+          counts[side] += 1;
+          side = 1 - side;
+        }
+        values = 0;
+        inValue = false;
+        last = -1;
+        i++;
+        continue;
       }
+      if (isSpace(b)) inValue = false;
+      else if (!inValue) {
+        inValue = true;
+        values++;
+      }
+      last = b;
     }
     return counts;
   }
@@ -98,29 +186,57 @@
   const listingHead = 4000;
   const listingTail = 40;
 
+  // The lines between CR LF: their count, the first listingHead and the
+  // last listingTail as [index, start, end].
+  function listingLines(bytes) {
+    const head = [];
+    const tail = [];
+    let count = 0;
+    let start = 0;
+    const take = (end) => {
+      const line = [count, start, end];
+      if (count < listingHead) head.push(line);
+      tail.push(line);
+      if (tail.length > listingTail) tail.shift();
+      count++;
+    };
+    for (let i = 0; i + 1 < bytes.length; i++) {
+      if (bytes[i] === 0x0d && bytes[i + 1] === 0x0a) {
+        take(i);
+        start = i + 2;
+        i++;
+      }
+    }
+    if (start < bytes.length) take(bytes.length);
+    return { count, head, tail };
+  }
+
   function showListing(listing, report) {
     const pre = $('listing');
     pre.textContent = '';
-    const lines = listing.split('\r\n');
-    if (lines[lines.length - 1] === '') lines.pop();
-    const cut = lines.length > listingHead + listingTail;
-    lines.forEach((line, index) => {
-      if (cut && index >= listingHead && index < lines.length - listingTail) {
-        if (index === listingHead) {
-          const gap = document.createElement('span');
-          gap.className = 'elided';
-          gap.textContent = `\u2026 ${lines.length - listingHead - listingTail} lines more: download the listing to see them all`;
-          pre.append(gap, '\n');
-        }
-        return;
+    const { count, head, tail } = listingLines(listing);
+    const shown = count > listingHead + listingTail
+      ? [...head, null, ...tail]
+      : [...head, ...tail.filter(([index]) => index >= head.length)];
+    const fragment = document.createDocumentFragment();
+    for (const entry of shown) {
+      if (!entry) {
+        const gap = document.createElement('span');
+        gap.className = 'elided';
+        gap.textContent = `\u2026 ${count - listingHead - listingTail} lines more: download the listing to see them all`;
+        fragment.append(gap, '\n');
+        continue;
       }
+      const [index, start, end] = entry;
+      const line = consoleText(listing.subarray(start, end));
       const span = document.createElement('span');
       span.className = 'line';
       span.dataset.index = String(index);
-      if (report && index === lines.length - 1 && line === report.text) span.classList.add('report');
+      if (report && index === count - 1 && line === report.text) span.classList.add('report');
       span.textContent = line === '' ? '\u200b' : line;
-      pre.append(span, '\n');
-    });
+      fragment.append(span, '\n');
+    }
+    pre.append(fragment);
   }
 
   // ---- The hex view -----------------------------------------------------
@@ -233,12 +349,11 @@
 
   // `koveta-check --json` on the list; without --json in this build, the
   // adapter above.
-  async function checkReport(list) {
+  async function checkReport(list, run = runProgram) {
     if (!hasProgram('koveta-tools')) return null;
-    const json = await runProgram('koveta-tools', ['check', '--json', 'koveta.chn'], new Map([['koveta.chn', list.slice()]]));
-    const out = consoleText(json.stdout).trim();
-    if (out.startsWith('{')) return JSON.parse(new TextDecoder().decode(json.stdout));
-    const plain = await runProgram('koveta-tools', ['check', 'koveta.chn'], new Map([['koveta.chn', list.slice()]]));
+    const json = await run('koveta-tools', ['check', '--json', 'koveta.chn'], new Map([['koveta.chn', list.slice()]]));
+    if (consoleText(json.stdout.subarray(0, 16)).trim().startsWith('{')) return JSON.parse(new TextDecoder().decode(json.stdout));
+    const plain = await run('koveta-tools', ['check', 'koveta.chn'], new Map([['koveta.chn', list.slice()]]));
     return checkObjectFromText(consoleText(plain.stdout), plain.status, list);
   }
 
@@ -359,7 +474,7 @@
       if (warnings.length > 50) items.append(element('li', '', `\u2026 and ${warnings.length - 50} more, beside their channels below`));
       box.append(items);
     }
-    const last = listing.trimEnd().split('\r\n').pop().trim();
+    const last = tailText(listing, 256).trimEnd().split('\r\n').pop().trim();
     box.append(exit, element('p', '', `Every line converted: ${last} record bytes placed in each image.`));
     if (recordsNote) box.append(recordsNote);
   }
@@ -412,16 +527,61 @@
     }
   }
 
+  // Lists above this size are converted only when the user says so.
+  const askAbove = 8 * 1024 * 1024;
+  let confirmedList = null;
+
   async function convert() {
     if (running || !chosen.list) return;
+    const list = chosen.list;
+    if (list.bytes.length > askAbove && confirmedList !== list) {
+      const lines = countLines(list.bytes);
+      $('size-question').textContent = `${list.name} is ${(list.bytes.length / 1048576).toFixed(1)} MB, ${lines.toLocaleString('en')} lines. ` +
+        'Converting it takes a while and a few hundred megabytes of memory; the page stays usable and you can cancel.';
+      $('size-confirm').hidden = false;
+      $('size-yes').focus();
+      return;
+    }
+    $('size-confirm').hidden = true;
     running = true;
     updateConvertForm();
+    $('cancel-button').hidden = false;
     try {
       await convertNow();
+    } catch (error) {
+      if (!(error instanceof Cancelled)) throw error;
+      clearResults();
+      $('convert-status').textContent = 'Cancelled: nothing was converted.';
     } finally {
       running = false;
+      $('cancel-button').hidden = true;
+      $('convert-progress').hidden = true;
       updateConvertForm();
     }
+  }
+
+  function countLines(bytes) {
+    let n = 0;
+    for (let i = 0; i + 1 < bytes.length; i++) if (bytes[i] === 0x0d && bytes[i + 1] === 0x0a) n++;
+    return n;
+  }
+
+  // Progress from the receive image's growth: a record of 8 bytes a line.
+  function showProgress(lines, startBytes) {
+    const bar = $('convert-progress');
+    bar.hidden = false;
+    bar.removeAttribute('value');
+    return (p) => {
+      const written = Math.max(0, ((p.files && p.files['kovetarx.bin']) || 0) - startBytes);
+      if (lines > 0 && startBytes === 0) {
+        const done = Math.min(lines, Math.floor(written / 8));
+        bar.max = lines;
+        bar.value = done;
+        $('convert-status').textContent = `Converting… ${done.toLocaleString('en')} of ${lines.toLocaleString('en')} lines.`;
+      } else {
+        $('convert-status').textContent = `Converting… ${(p.stdout / 1048576).toFixed(1)} MB of listing so far.`;
+      }
+    };
   }
 
   async function convertNow() {
@@ -432,10 +592,13 @@
     if (chosen.tx) files.set('kovetatx.bin', chosen.tx.bytes.slice());
     $('convert-status').textContent = 'Converting…';
     await painted();
-    const result = await runProgram('koveta', [], files);
-    const checkObject = await checkReport(list.bytes);
+    const lines = countLines(list.bytes);
+    const result = await runOffThread('koveta', [], files, showProgress(lines, chosen.rx ? chosen.rx.bytes.length : 0));
+    if (chosen.list !== list) return;
+    $('convert-status').textContent = 'Checking the list…';
+    const checkObject = await checkReport(list.bytes, runOffThread);
     const check = checkObject ? KovetaList.readCheck(checkObject) : null;
-    const listing = consoleText(result.stdout);
+    const listing = result.stdout;
     const report = result.status === 0 ? null : errorReport(listing);
     const listed = recordsListed(listing);
     const rx = findFile(files, 'kovetarx.bin');
@@ -485,6 +648,11 @@
     for (const name of ['KOVETARX.BIN', 'KOVETATX.BIN']) {
       const bytes = findFile(files, name.toLowerCase());
       if (bytes) images.set(name, bytes.slice());
+    }
+    if (images.size === 2 && images.get('KOVETARX.BIN').length > 8 * tableChannelLimit) {
+      box.append(hint(`The channel table and the band chart are shown for lists of up to ${tableChannelLimit.toLocaleString('en')} channels; the images and the listing are complete.`));
+      showFindings(box, findings, 0);
+      return;
     }
     if (images.size < 2) {
       box.append(hint('No channels: the run stopped before both images existed.'));
@@ -571,6 +739,7 @@
   const khz = (value) => (value === null || value === undefined ? '' : String(value));
 
   const tableRows = 2000;
+  const tableChannelLimit = 20000;
   const chartRows = 300;
 
   function showChannels(box, report, findings) {
@@ -1144,6 +1313,16 @@
     $('convert-form').addEventListener('submit', (event) => {
       event.preventDefault();
       convert().catch(showCrash('convert-status'));
+    });
+    $('cancel-button').addEventListener('click', () => stopWorker(new Cancelled('cancelled')));
+    $('size-yes').addEventListener('click', () => {
+      confirmedList = chosen.list;
+      convert().catch(showCrash('convert-status'));
+    });
+    $('size-no').addEventListener('click', () => {
+      $('size-confirm').hidden = true;
+      $('convert-status').textContent = `${chosen.list ? chosen.list.name : 'The list'} is not converted.`;
+      $('convert-button').focus();
     });
 
     onFile($('decode-rx'), (f) => { decodeChosen.rx = f; updateDecodeForm(); });

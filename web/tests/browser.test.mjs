@@ -43,7 +43,8 @@ async function openPage({ url = pageUrl, viewport = { width: 1200, height: 900 }
   const page = await context.newPage();
   const requests = [];
   const errors = [];
-  context.on('request', (request) => requests.push(request.url()));
+  // Blob URLs (the page's worker and its downloads) are the page's own memory, no request.
+  context.on('request', (request) => { if (!request.url().startsWith('blob:')) requests.push(request.url()); });
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   await page.goto(url);
