@@ -1178,6 +1178,55 @@
     return Uint8Array.from(out);
   }
 
+  // ---- Verify -------------------------------------------------------------
+
+  const dumps = { rx: null, tx: null };
+
+  function updateVerifyForm() {
+    $('verify-rx-note').textContent = dumps.rx ? `${dumps.rx.name}, ${sizeText(dumps.rx.bytes.length)}` : 'No file chosen';
+    $('verify-tx-note').textContent = dumps.tx ? `${dumps.tx.name}, ${sizeText(dumps.tx.bytes.length)}` : 'No file chosen';
+    $('verify-button').disabled = !dumps.rx && !dumps.tx;
+    $('verify-result').textContent = '';
+    delete document.body.dataset.verified;
+  }
+
+  // Where in the image an offset is, in the words of a channel list.
+  function placeOf(offset, records) {
+    if (offset < 8 * records) return `channel ${Math.floor(offset / 8) + 1}`;
+    if (offset < 8 * records + 3) return 'the end mark after the last channel';
+    return 'what follows the end mark';
+  }
+
+  function verifyText(name, image, dump, records) {
+    const v = KovetaList.verifyDump(image, dump.bytes);
+    const at = (offset) => `byte ${offset} (0x${offset.toString(16).toUpperCase()})`;
+    if (v.result === 'verified') {
+      return { ok: true, text: `${name}: verified${v.padding ? `, the image and then ${sizeText(v.padding)} of FF` : ''}.` };
+    }
+    if (v.result === 'short') return { ok: false, text: `${name}: the dump ends at ${at(v.offset)}, in ${placeOf(v.offset, records)}: it is shorter than the image.` };
+    if (v.result === 'odd-size') return { ok: false, text: `${name}: the image matches, but the dump has ${sizeText(dump.bytes.length)}, no chip's size.` };
+    if (v.offset >= image.length) return { ok: false, text: `${name}: the image matches, but ${at(v.offset)} after it is 0x${hex2(dump.bytes[v.offset])}, not FF.` };
+    return { ok: false, text: `${name}: differs first in ${placeOf(v.offset, records)}, at ${at(v.offset)}: 0x${hex2(dump.bytes[v.offset])} where the image has 0x${hex2(image[v.offset])}.` };
+  }
+
+  function verify() {
+    const box = $('verify-result');
+    box.textContent = '';
+    if (!lastRun || lastRun.state === 'stopped') {
+      box.append(element('p', 'verify-bad', lastRun ? 'The last run stopped: its images are no result to verify against. Convert a list that converts.' : 'Convert the list first: the dumps are compared with the images it makes.'));
+      document.body.dataset.verified = 'none';
+      return;
+    }
+    let all = true;
+    for (const [side, name, image, records] of [['rx', 'Receive chip', lastRun.rx, lastRun.listed[0]], ['tx', 'Transmit chip', lastRun.tx, lastRun.listed[1]]]) {
+      if (!dumps[side] || !image) continue;
+      const { ok, text } = verifyText(name, image, dumps[side], records);
+      all = all && ok;
+      box.append(element('p', ok ? 'verify-ok' : 'verify-bad', text));
+    }
+    document.body.dataset.verified = all ? 'yes' : 'no';
+  }
+
   // ---- Decode ---------------------------------------------------------------
 
   const decodeChosen = { rx: null, tx: null };
@@ -1325,6 +1374,16 @@
       $('convert-button').focus();
     });
 
+    onFile($('verify-rx'), (f) => { dumps.rx = f; updateVerifyForm(); });
+    onFile($('verify-tx'), (f) => { dumps.tx = f; updateVerifyForm(); });
+    onDrop($('verify-form'), (side, f) => {
+      dumps[side === 'tx' ? 'tx' : 'rx'] = f;
+      updateVerifyForm();
+    });
+    $('verify-form').addEventListener('submit', (event) => {
+      event.preventDefault();
+      verify();
+    });
     onFile($('decode-rx'), (f) => { decodeChosen.rx = f; updateDecodeForm(); });
     onFile($('decode-tx'), (f) => { decodeChosen.tx = f; updateDecodeForm(); });
     onDrop($('decode-form'), (side, f) => {

@@ -607,6 +607,39 @@ describe('workbench', () => {
     await context.close();
   });
 
+  test('the dumps read back from the chips: verified, or the first channel that differs', async () => {
+    const { context, page } = await openPage();
+    await page.click('#example-button');
+    await convertAndWait(page);
+    const rx = golden('bundled_example', 'expected/KOVETARX.BIN');
+    const tx = golden('bundled_example', 'expected/KOVETATX.BIN');
+    const dump = (image, size) => {
+      const out = Buffer.alloc(size, 0xff);
+      image.copy(out);
+      return out;
+    };
+    const cases = [
+      // [receive dump, transmit dump, the page's verdict]
+      [dump(rx, 2048), dump(tx, 512), /^Receive chip: verified, the image and then 1693 bytes of FF\.Transmit chip: verified, the image and then 157 bytes of FF\.$/, 'yes'],
+      [rx, tx, /^Receive chip: verified\.Transmit chip: verified\.$/, 'yes'],
+      [dump(rx, 2048), (() => { const d = dump(tx, 2048); d[8 * 4 + 2] ^= 1; return d; })(), /Transmit chip: differs first in channel 5, at byte 34 \(0x22\)/, 'no'],
+      [(() => { const d = dump(rx, 2048); d[1000] = 0; return d; })(), null, /Receive chip: the image matches, but byte 1000 \(0x3E8\) after it is 0x00, not FF/, 'no'],
+      [dump(rx, 3000), null, /no chip's size/, 'no'],
+    ];
+    for (const [rxDump, txDump, verdict, verified] of cases) {
+      await page.setInputFiles('#verify-rx', scratch('rx-dump.bin', rxDump));
+      if (txDump) await page.setInputFiles('#verify-tx', scratch('tx-dump.bin', txDump));
+      else await page.setInputFiles('#verify-tx', []);
+      await page.waitForFunction(() => !document.body.dataset.verified);
+      await page.click('#verify-button');
+      await page.waitForSelector('body[data-verified]');
+      assert.match(await page.textContent('#verify-result'), verdict);
+      assert.equal(await page.getAttribute('body', 'data-verified'), verified);
+    }
+    await shot(page, '15-verify');
+    await context.close();
+  });
+
   // axe-core on every state of the page, in light and dark.
   const axePath = require.resolve('axe-core/axe.min.js');
   async function axeViolations(page) {
