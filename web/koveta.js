@@ -1400,7 +1400,19 @@
     });
     updateConvertForm();
     updateDecodeForm();
+    installable();
     document.body.dataset.ready = 'true';
+  }
+
+  // Served over http(s): the manifest and the service worker that keeps the
+  // page for use with no network. Opened from file://, neither.
+  function installable() {
+    if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) return;
+    const link = document.createElement('link');
+    link.rel = 'manifest';
+    link.href = 'manifest.webmanifest';
+    document.head.append(link);
+    navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error.message));
   }
 
   function showCrash(statusId) {

@@ -244,20 +244,12 @@ describe('convert', () => {
   }
 
   test('served by a static host, the page asks only that host for its own files', async () => {
-    const types = { '.svg': 'image/svg+xml', '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-    const server = createServer((request, response) => {
-      const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/+/, '') || 'index.html';
-      if (!readdirSync(pageDir).includes(name)) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, { 'content-type': types[extname(name)] || 'application/octet-stream' });
-      response.end(readFileSync(join(pageDir, name)));
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    const origin = `http://127.0.0.1:${server.address().port}/`;
+    const { server, origin } = await staticServer();
     try {
       const { context, page, requests, errors } = await openPage({ url: origin });
+      // The service worker fetches the page's files once, to keep them.
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(() => Boolean(navigator.serviceWorker.controller));
       const loaded = requests.length;
       await convertFiles(page, { list: env.KOVETA_EXAMPLE });
       assert.equal((await page.textContent('#run-end .exit-status')).trim(), 'Exit status 0');
@@ -270,6 +262,63 @@ describe('convert', () => {
     }
   });
 });
+
+// The page's folder on a local server, 127.0.0.1 only.
+async function staticServer() {
+  const types = { '.svg': 'image/svg+xml', '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+    '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json' };
+  const server = createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/+/, '') || 'index.html';
+    if (!readdirSync(pageDir).includes(name)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'content-type': types[extname(name)] || 'application/octet-stream' });
+    response.end(readFileSync(join(pageDir, name)));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, origin: `http://127.0.0.1:${server.address().port}/` };
+}
+
+describe('installable', () => {
+  test('served over http, the page keeps itself and converts with no network after a reload', async () => {
+    const { server, origin } = await staticServer();
+    const { context, page, errors } = await openPage({ url: origin });
+    try {
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(() => Boolean(navigator.serviceWorker.controller));
+      assert.equal(await page.getAttribute('link[rel="manifest"]', 'href'), 'manifest.webmanifest');
+      const manifest = JSON.parse(await (await fetch(`${origin}manifest.webmanifest`)).text());
+      assert.equal(manifest.short_name, 'koveta');
+      assert.equal(manifest.display, 'standalone');
+      await new Promise((resolve) => server.close(resolve));
+      server.closeAllConnections?.();
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForSelector('body[data-ready="true"]');
+      await page.click('#example-button');
+      await convertAndWaitFor(page);
+      assert.equal(await page.getAttribute('body', 'data-state'), 'clean');
+      assert.deepEqual(await download(page, '#download-rx'), readFileSync(join(goldenDir, 'bundled_example', 'expected', 'KOVETARX.BIN')));
+      assert.deepEqual(errors, []);
+    } finally {
+      server.close();
+      await context.close();
+    }
+  });
+
+  test('opened from file://, the page registers no service worker', async () => {
+    const { context, page } = await openPage();
+    assert.equal(await page.evaluate(() => document.querySelector('link[rel="manifest"]')), null);
+    assert.equal(await page.evaluate(() => location.protocol), 'file:');
+    await context.close();
+  });
+});
+
+async function convertAndWaitFor(page) {
+  await page.click('#convert-button');
+  await page.waitForSelector('body[data-converted]');
+}
 
 // The records of an image read back by the layout alone: per record the
 // fine count from bytes 1 and 2, the coarse count from bytes 3 to 5.
