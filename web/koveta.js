@@ -886,14 +886,21 @@
       `Band chart: receive and transmit frequency of ${rows.length} channels`));
     for (const band of bands) {
       chart.append(svg('line', { x1: band.x, x2: band.x + band.width, y1: axisY, y2: axisY, class: 'axis' }));
-      const ticks = band.width >= 150
-        ? [[band.low, 'start'], [band.high, 'end']]
-        : [[(band.low + band.high) / 2, 'middle']];
-      for (const [v, anchor] of ticks) {
+      // A tick every MHz (every 100 kHz on a band narrower than 2 MHz),
+      // labelled as often as the labels have room.
+      const step = band.high - band.low >= 2000 ? 1000 : 100;
+      const values = [];
+      for (let v = Math.ceil(band.low / step) * step; v <= band.high; v += step) values.push(v);
+      const pitch = values.length > 1 ? (band.width * step) / (band.high - band.low) : band.width;
+      const every = Math.max(1, Math.ceil(30 / pitch));
+      values.forEach((v, i) => {
         const at = scale(v);
-        chart.append(svg('line', { x1: at, x2: at, y1: axisY, y2: axisY + 4, class: 'axis' }));
-        chart.append(svg('text', { x: at, y: axisY + 15, 'text-anchor': anchor, class: 'tick' }, (v / 1000).toFixed(2)));
-      }
+        chart.append(svg('line', { x1: at, x2: at, y1: axisY, y2: axisY + (i % every ? 3 : 5), class: 'axis' }));
+        if (i % every === 0) {
+          chart.append(svg('text', { x: at, y: axisY + 15, 'text-anchor': 'middle', class: 'tick' },
+            step === 1000 ? String(v / 1000) : (v / 1000).toFixed(1)));
+        }
+      });
     }
     chart.append(svg('text', { x: (x - gap) / 2 + left / 2, y: axisY + 31, 'text-anchor': 'middle', class: 'tick' }, 'frequency, MHz'));
     rows.forEach((r, i) => {

@@ -689,6 +689,33 @@ describe('workbench', () => {
     await context.close();
   });
 
+  test('look and reach: ticks every MHz, the legend in forced colours, dark mode, stacked rows, no script', async () => {
+    const { context, page } = await openPage({ viewport: { width: 390, height: 844 } });
+    await page.setInputFiles('#list-file', join(goldenDir, 'band_list', 'koveta.chn'));
+    await page.waitForFunction(() => !document.getElementById('convert-button').disabled);
+    await convertAndWait(page);
+    const ticks = await page.$$eval('#convert-channels .chart text.tick', (texts) => texts.map((t) => t.textContent));
+    for (const mhz of ['430', '432', '434', '436', '438', '440']) assert.ok(ticks.includes(mhz), `tick ${mhz} in ${ticks}`);
+    // The channel table in stacked rows: nothing to scroll sideways.
+    const table = await page.$eval('#convert-channels .table-scroll', (e) => [e.scrollWidth, e.clientWidth]);
+    assert.ok(table[0] <= table[1], `table ${table[0]} wide in ${table[1]}`);
+    await page.emulateMedia({ forcedColors: 'active' });
+    const swatches = await page.$$eval('.legend .swatch', (all) => all.map((e) => {
+      const style = getComputedStyle(e);
+      return style.borderTopStyle !== 'none' || style.backgroundColor !== 'rgba(0, 0, 0, 0)';
+    }));
+    assert.deepEqual(swatches, [true, true, true]);
+    await shot(page, '16-forced-colours');
+    await page.emulateMedia({ forcedColors: 'none', colorScheme: 'dark' });
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(20, 24, 28)');
+    await context.close();
+    const noScript = await browser.newContext({ javaScriptEnabled: false });
+    const bare = await noScript.newPage();
+    await bare.goto(pageUrl);
+    assert.match(await bare.innerText('body'), /This page needs JavaScript/);
+    await noScript.close();
+  });
+
   // axe-core on every state of the page, in light and dark.
   const axePath = require.resolve('axe-core/axe.min.js');
   async function axeViolations(page) {
