@@ -572,7 +572,8 @@
     bar.hidden = false;
     bar.removeAttribute('value');
     return (p) => {
-      const written = Math.max(0, ((p.files && p.files['kovetarx.bin']) || 0) - startBytes);
+      const size = Object.entries(p.files || {}).find(([name]) => name.toLowerCase() === 'kovetarx.bin');
+      const written = Math.max(0, (size ? size[1] : 0) - startBytes);
       if (lines > 0 && startBytes === 0) {
         const done = Math.min(lines, Math.floor(written / 8));
         bar.max = lines;
@@ -937,6 +938,8 @@
   // it is edited.
 
   const liveCheckLimit = 256 * 1024;
+  // Lists up to this size are shown in the grid and the text view (some 10,000 lines).
+  const editLimit = 200 * 1024;
   const columns = ['receive', 'transmit', 'name'];
   const columnNames = { receive: 'Receive MHz', transmit: 'Transmit MHz or shift', name: 'Name' };
 
@@ -1008,8 +1011,10 @@
     },
 
     // A list from a file or the example: shown as it is, its bytes kept.
+    // A large list is converted as it is, not shown for editing.
     load(list) {
-      const text = list && !list.notAList ? consoleText(list.bytes) : '';
+      const tooLarge = list && list.bytes.length > editLimit;
+      const text = list && !list.notAList && !tooLarge ? consoleText(list.bytes) : '';
       $('list-text').value = text.replace(/\r\n|\r/g, '\n');
       this.rows = KovetaList.listRows(text);
       if (this.rows.length === 0) this.rows.push({ receive: '', transmit: '', name: '' });
@@ -1018,7 +1023,9 @@
       this.render();
       $('list-text-note').textContent = list && list.notAList
         ? `${list.name} is ${list.notAList}: it is not shown here.`
-        : 'Edit here or in the grid, or paste a whole list.';
+        : tooLarge
+          ? `${list.name} is larger than ${editLimit / 1024} KB: it is converted as it is, not shown here for editing.`
+          : 'Edit here or in the grid, or paste a whole list.';
     },
 
     clear() {

@@ -716,6 +716,36 @@ describe('workbench', () => {
     await noScript.close();
   });
 
+  test('a large list: asked first, then run in the background with progress, one run at a time, cancelled', async () => {
+    const { context, page, errors } = await openPage();
+    const line = '  145500    145000\r\n';
+    const big = scratch('koveta.chn', line.repeat(Math.ceil((8.5 * 1024 * 1024) / line.length)));
+    await page.setInputFiles('#list-file', big);
+    await page.waitForFunction(() => !document.getElementById('convert-button').disabled);
+    assert.match(await page.textContent('#list-text-note'), /converted as it is, not shown here/);
+    await page.click('#convert-button');
+    assert.match(await page.textContent('#size-question'), /8\.5 MB, 445,645 lines/);
+    await page.click('#size-no');
+    assert.equal(await page.isHidden('#size-confirm'), true);
+    assert.equal(await page.getAttribute('body', 'data-converted'), null);
+    await page.click('#convert-button');
+    await page.click('#size-yes');
+    // The page answers while the worker converts: the bar moves, a second run cannot start.
+    await page.waitForFunction(() => document.getElementById('convert-progress').value > 0);
+    assert.equal(await page.isDisabled('#convert-button'), true);
+    await page.click('#cancel-button');
+    await page.waitForFunction(() => /Cancelled/.test(document.getElementById('convert-status').textContent));
+    assert.equal(await page.isHidden('#cancel-button'), true);
+    assert.equal(await page.isDisabled('#convert-button'), false);
+    assert.deepEqual(await liveDownloads(page), []);
+    // And after the cancel, a small list converts as before.
+    await page.click('#example-button');
+    await convertAndWait(page);
+    assert.equal(await page.getAttribute('body', 'data-state'), 'clean');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   // axe-core on every state of the page, in light and dark.
   const axePath = require.resolve('axe-core/axe.min.js');
   async function axeViolations(page) {
