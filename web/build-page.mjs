@@ -33,8 +33,9 @@ for (const entry of args) {
   modules[name] = bytes.toString('base64');
   await copyFile(path, join(out, `${name}.wasm`));
 }
-// The worker's script: the WASI host and the worker's own part, as text.
+// The worker's script: the WASI host, the list helpers and the worker's own part, as text.
 const workerSource = (await readFile(join(source, 'wasi-shim.js'), 'utf8')) +
+  (await readFile(join(source, 'koveta-list.js'), 'utf8')) +
   (await readFile(join(source, 'koveta-worker.js'), 'utf8'));
 const programs = {
   version,

@@ -187,6 +187,7 @@
     const findings = (report && report.findings) || [];
     return {
       channels: report ? report.channels : null,
+      partial: report ? report.partial || 0 : 0,
       errors: findings.filter((f) => f.severity === 'error'),
       warnings: findings.filter((f) => f.severity === 'warning'),
       notes: findings.filter((f) => f.severity === 'note'),
@@ -209,6 +210,75 @@
       out.push(bytes[i]);
     }
     return Uint8Array.from(out);
+  }
+
+  // ---- The listing ------------------------------------------------------
+  // Read as bytes, perhaps a hundred megabytes of them (the worker does it
+  // for a conversion, off the page's thread).
+
+  // The white space of a listing line, as JavaScript's \s has it in Latin-1.
+  const isSpace = (b) => b === 0x20 || (b >= 0x09 && b <= 0x0d) || b === 0xa0;
+
+  // Complete lines of eight values ending in a space: the records written to
+  // each image, the receive image's lines first in each pair.
+  function recordsListed(listing) {
+    const counts = [0, 0];
+    let side = 0;
+    let values = 0;
+    let inValue = false;
+    let last = -1;
+    for (let i = 0; i < listing.length; i++) {
+      const b = listing[i];
+      if (b === 0x0d && listing[i + 1] === 0x0a) {
+        if (values === 8 && last === 0x20) {
+          counts[side] += 1;
+          side = 1 - side;
+        }
+        values = 0;
+        inValue = false;
+        last = -1;
+        i++;
+        continue;
+      }
+      if (isSpace(b)) inValue = false;
+      else if (!inValue) {
+        inValue = true;
+        values++;
+      }
+      last = b;
+    }
+    return counts;
+  }
+
+  // The lines of a listing between CR LF: their count, the first
+  // listingHead and the last listingTail as [index, start, end].
+  function listingLines(bytes, listingHead, listingTail) {
+    const head = [];
+    const tail = [];
+    let count = 0;
+    let start = 0;
+    const take = (end) => {
+      const line = [count, start, end];
+      if (count < listingHead) head.push(line);
+      tail.push(line);
+      if (tail.length > listingTail) tail.shift();
+      count++;
+    };
+    for (let i = 0; i + 1 < bytes.length; i++) {
+      if (bytes[i] === 0x0d && bytes[i + 1] === 0x0a) {
+        take(i);
+        start = i + 2;
+        i++;
+      }
+    }
+    if (start < bytes.length) take(bytes.length);
+    return { count, head, tail };
+  }
+
+  function countLines(bytes) {
+    let n = 0;
+    for (let i = 0; i + 1 < bytes.length; i++) if (bytes[i] === 0x0d && bytes[i + 1] === 0x0a) n++;
+    return n;
   }
 
   // ---- Chips, padding, Intel HEX, verification ----------------------------
@@ -261,6 +331,7 @@
   const api = {
     parseDecimal, decimalText, frequencyCell, transmitCell, rowLine, gridList, listRows, fieldCell,
     notAList, readCheck, findingPlace, withCrLf, chips, padded, intelHex, verifyDump, isBlankRow,
+    recordsListed, listingLines, countLines,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.KovetaList = api;

@@ -66,7 +66,7 @@
         return;
       }
       for (const [name, bytes] of result.files) job.files.set(name, bytes);
-      job.resolve({ status: result.status, stdout: result.stdout, stderr: result.stderr });
+      job.resolve({ status: result.status, stdout: result.stdout, stderr: result.stderr, summary: result.summary });
     };
     worker.onerror = (event) => {
       event.preventDefault();
@@ -82,7 +82,7 @@
     jobs.clear();
   }
 
-  async function runOffThread(name, args, files, onProgress) {
+  async function runOffThread(name, args, files, onProgress, summary) {
     const module = await program(name);
     const w = programs.workerSource && typeof Worker === 'function' ? theWorker() : null;
     if (!w) return KovetaWasi.run(module, { args: [name, ...args], env: {}, files, progress: onProgress });
@@ -90,7 +90,7 @@
       const id = ++nextJob;
       jobs.set(id, { resolve, reject, onProgress, files });
       const sent = [...files].map(([key, bytes]) => [key, bytes.slice()]);
-      w.postMessage({ id, module, args: [name, ...args], files: sent }, sent.map(([, bytes]) => bytes.buffer));
+      w.postMessage({ id, module, args: [name, ...args], files: sent, summary }, sent.map(([, bytes]) => bytes.buffer));
     });
   }
 
@@ -148,73 +148,13 @@
     return match ? { text: match[1], code: match[2] } : null;
   }
 
-  // The white space of a listing line, as JavaScript's \s has it in Latin-1.
-  const isSpace = (b) => b === 0x20 || (b >= 0x09 && b <= 0x0d) || b === 0xa0;
-
-  // Complete lines of eight values ending in a space: the records written to
-  // each image, the receive image's lines first in each pair.
-  function recordsListed(listing) {
-    const counts = [0, 0];
-    let side = 0;
-    let values = 0;
-    let inValue = false;
-    let last = -1;
-    for (let i = 0; i < listing.length; i++) {
-      const b = listing[i];
-      if (b === 0x0d && listing[i + 1] === 0x0a) {
-        if (values === 8 && last === 0x20) {
-          counts[side] += 1;
-          side = 1 - side;
-        }
-        values = 0;
-        inValue = false;
-        last = -1;
-        i++;
-        continue;
-      }
-      if (isSpace(b)) inValue = false;
-      else if (!inValue) {
-        inValue = true;
-        values++;
-      }
-      last = b;
-    }
-    return counts;
-  }
-
-  // Long listings show their start and their end; the download has it all.
   const listingHead = 4000;
   const listingTail = 40;
 
-  // The lines between CR LF: their count, the first listingHead and the
-  // last listingTail as [index, start, end].
-  function listingLines(bytes) {
-    const head = [];
-    const tail = [];
-    let count = 0;
-    let start = 0;
-    const take = (end) => {
-      const line = [count, start, end];
-      if (count < listingHead) head.push(line);
-      tail.push(line);
-      if (tail.length > listingTail) tail.shift();
-      count++;
-    };
-    for (let i = 0; i + 1 < bytes.length; i++) {
-      if (bytes[i] === 0x0d && bytes[i + 1] === 0x0a) {
-        take(i);
-        start = i + 2;
-        i++;
-      }
-    }
-    if (start < bytes.length) take(bytes.length);
-    return { count, head, tail };
-  }
-
-  function showListing(listing, report) {
+  function showListing(listing, report, lines) {
     const pre = $('listing');
     pre.textContent = '';
-    const { count, head, tail } = listingLines(listing);
+    const { count, head, tail } = lines || KovetaList.listingLines(listing, listingHead, listingTail);
     const shown = count > listingHead + listingTail
       ? [...head, null, ...tail]
       : [...head, ...tail.filter(([index]) => index >= head.length)];
@@ -463,7 +403,7 @@
     } else if (warnings.length) {
       title.textContent = `Converted, with ${warnings.length} warning${warnings.length === 1 ? '' : 's'}`;
     } else {
-      const channels = check ? check.channels : listed ? listed[0] : null;
+      const channels = check && !check.partial ? check.channels : listed ? listed[0] : null;
       title.textContent = channels === 0
         ? 'Converted: the list holds no channel'
         : `Converted${channels !== null ? `: ${channels} channel${channels === 1 ? '' : 's'}` : ''}, no warnings`;
@@ -474,6 +414,7 @@
       if (warnings.length > 50) items.append(element('li', '', `\u2026 and ${warnings.length - 50} more, beside their channels below`));
       box.append(items);
     }
+    if (check && check.partial) box.append(element('p', '', `The check read the first ${check.partial.toLocaleString('en')} lines of this large list.`));
     const last = tailText(listing, 256).trimEnd().split('\r\n').pop().trim();
     box.append(exit, element('p', '', `Every line converted: ${last} record bytes placed in each image.`));
     if (recordsNote) box.append(recordsNote);
@@ -527,6 +468,16 @@
     }
   }
 
+  // The check of a large list takes memory of some twenty times its size:
+  // above checkLimit, the page checks the lines in its first checkLimit bytes.
+  const checkLimit = 2 * 1024 * 1024;
+  function checkedPart(bytes) {
+    if (bytes.length <= checkLimit) return bytes;
+    let end = checkLimit;
+    while (end > 1 && !(bytes[end - 2] === 0x0d && bytes[end - 1] === 0x0a)) end--;
+    return bytes.subarray(0, end > 1 ? end : checkLimit);
+  }
+
   // Lists above this size are converted only when the user says so.
   const askAbove = 8 * 1024 * 1024;
   let confirmedList = null;
@@ -560,11 +511,7 @@
     }
   }
 
-  function countLines(bytes) {
-    let n = 0;
-    for (let i = 0; i + 1 < bytes.length; i++) if (bytes[i] === 0x0d && bytes[i + 1] === 0x0a) n++;
-    return n;
-  }
+  const countLines = (bytes) => KovetaList.countLines(bytes);
 
   // Progress from the receive image's growth: a record of 8 bytes a line.
   function showProgress(lines, startBytes) {
@@ -594,14 +541,17 @@
     $('convert-status').textContent = 'Converting…';
     await painted();
     const lines = countLines(list.bytes);
-    const result = await runOffThread('koveta', [], files, showProgress(lines, chosen.rx ? chosen.rx.bytes.length : 0));
+    const result = await runOffThread('koveta', [], files, showProgress(lines, chosen.rx ? chosen.rx.bytes.length : 0),
+      { head: listingHead, tail: listingTail });
     if (chosen.list !== list) return;
     $('convert-status').textContent = 'Checking the list…';
-    const checkObject = await checkReport(list.bytes, runOffThread);
+    const checked = checkedPart(list.bytes);
+    const checkObject = await checkReport(checked, runOffThread);
+    if (checkObject && checked.length < list.bytes.length) checkObject.partial = checkObject.channels;
     const check = checkObject ? KovetaList.readCheck(checkObject) : null;
     const listing = result.stdout;
     const report = result.status === 0 ? null : errorReport(listing);
-    const listed = recordsListed(listing);
+    const listed = result.summary ? result.summary.listed : KovetaList.recordsListed(listing);
     const rx = findFile(files, 'kovetarx.bin');
     const tx = findFile(files, 'kovetatx.bin');
     const state = runState(result.status, check, list);
@@ -610,7 +560,7 @@
     lastRun = run;
 
     showRunEnd(run);
-    showListing(listing, report);
+    showListing(listing, report, result.summary && result.summary.lines);
     showDownloads(run);
     showHex($('hex-rx'), rx, listed[0]);
     showHex($('hex-tx'), tx, listed[1]);
