@@ -14,12 +14,27 @@ self.onmessage = async (event) => {
     const result = await KovetaWasi.run(module, { args, env: {}, files: map, progress });
     const out = [...map];
     // For a conversion, the listing's records and lines, read here rather than on the page's thread.
-    const summary = event.data.summary ? {
-      listed: KovetaList.recordsListed(result.stdout),
-      lines: KovetaList.listingLines(result.stdout, event.data.summary.head, event.data.summary.tail),
-    } : null;
-    const transfer = new Set([result.stdout.buffer, result.stderr.buffer, ...out.map(([, bytes]) => bytes.buffer)]);
-    self.postMessage({ id, result: { status: result.status, stdout: result.stdout, stderr: result.stderr, files: out, summary } }, [...transfer]);
+    // The whole listing goes back as a Blob (for its download) and, as
+    // bytes, only the start and the end the page shows: a listing of a
+    // million lines is over 100 MB.
+    let stdout = result.stdout;
+    let summary = null;
+    if (event.data.summary) {
+      const { head, tail } = event.data.summary;
+      const lines = KovetaList.listingLines(stdout, head, tail);
+      summary = { listed: KovetaList.recordsListed(stdout), lines, blob: new Blob([stdout]), length: stdout.length };
+      if (lines.count > head + tail) {
+        const headEnd = Math.min(stdout.length, lines.head[lines.head.length - 1][2] + 2);
+        const tailStart = lines.tail[0][1];
+        const part = new Uint8Array(headEnd + stdout.length - tailStart);
+        part.set(stdout.subarray(0, headEnd));
+        part.set(stdout.subarray(tailStart), headEnd);
+        lines.tail = lines.tail.map(([index, start, end]) => [index, start - tailStart + headEnd, end - tailStart + headEnd]);
+        stdout = part;
+      }
+    }
+    const transfer = new Set([stdout.buffer, result.stderr.buffer, ...out.map(([, bytes]) => bytes.buffer)]);
+    self.postMessage({ id, result: { status: result.status, stdout, stderr: result.stderr, files: out, summary } }, [...transfer]);
   } catch (error) {
     self.postMessage({ id, error: String((error && error.message) || error) });
   }

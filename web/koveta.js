@@ -112,7 +112,7 @@
   function downloadLink(link, bytes, type) {
     if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
     if (bytes) {
-      link.href = URL.createObjectURL(new Blob([bytes], { type }));
+      link.href = URL.createObjectURL(bytes instanceof Blob ? bytes : new Blob([bytes], { type }));
       link.removeAttribute('aria-disabled');
     } else {
       link.href = '#';
@@ -555,7 +555,8 @@
     const rx = findFile(files, 'kovetarx.bin');
     const tx = findFile(files, 'kovetatx.bin');
     const state = runState(result.status, check, list);
-    const run = { status: result.status, report, listed, listing, check, list, state, rx, tx, stdout: result.stdout };
+    const whole = result.summary ? result.summary.blob : result.stdout;
+    const run = { status: result.status, report, listed, listing, check, list, state, rx, tx, stdout: whole };
     if (chosen.list !== list) return;
     lastRun = run;
 
