@@ -17,7 +17,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const require = createRequire(join(process.env.NODE_PATH || process.cwd(), 'x'));
+const require = createRequire(import.meta.url);
 const pageDir = resolve(process.argv[2] || 'build/wasm/page');
 const lines = Number(process.argv[3] || 1000000);
 const work = mkdtempSync(join(tmpdir(), 'koveta-bench-'));
