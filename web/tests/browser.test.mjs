@@ -619,6 +619,34 @@ describe('workbench', () => {
     await context.close();
   });
 
+  test('the grid by the keyboard: arrows, Alt with an arrow moves a line, Ctrl+Delete deletes it, a pasted list fills it', async () => {
+    const { context, page } = await openPage();
+    await page.focus('#grid-body input');
+    for (const receive of ['145.5', '145.6', '145.7']) {
+      await page.keyboard.type(receive);
+      await page.keyboard.press('Enter');
+    }
+    const text = () => page.inputValue('#list-text');
+    assert.equal(await text(), '  145500    145500\n  145600    145600\n  145700    145700\n');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Alt+ArrowUp');
+    assert.equal(await text(), '  145500    145500\n  145700    145700\n  145600    145600\n');
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.row), '1');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Control+Delete');
+    assert.equal(await text(), '  145700    145700\n  145600    145600\n');
+    // A whole list pasted into a cell goes into the text view and fills the grid.
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', '  438650    431050  R70\r\n  433500    433500\r\n');
+      document.querySelector('#grid-body input').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    assert.equal(await text(), '  438650    431050  R70\n  433500    433500\n');
+    assert.deepEqual(await page.$$eval('#grid-body tr', (rows) => rows.map((r) => [...r.querySelectorAll('input')].map((i) => i.value))),
+      [['438.65', '431.05', 'R70'], ['433.5', '', '']]);
+    await context.close();
+  });
+
   test('with a chip chosen, each image padded with FF and as Intel HEX', async () => {
     const { context, page } = await openPage();
     await page.click('#example-button');
