@@ -31,6 +31,69 @@
     return KovetaWasi.run(await program(name), { args: [name, ...args], env: {}, files });
   }
 
+  // ---- The worker ---------------------------------------------------------
+  // Conversions and checks of the list run in a Web Worker, so that the page
+  // stays responsive and a run can be cancelled; where no worker can start,
+  // on the page's own thread.
+
+  class Cancelled extends Error {}
+  let worker = null;
+  let workerFailed = false;
+  const jobs = new Map();
+  let nextJob = 0;
+
+  function theWorker() {
+    if (worker || workerFailed) return worker;
+    try {
+      const url = URL.createObjectURL(new Blob([programs.workerSource], { type: 'text/javascript' }));
+      worker = new Worker(url);
+      URL.revokeObjectURL(url);
+    } catch (error) {
+      workerFailed = true;
+      return null;
+    }
+    worker.onmessage = (event) => {
+      const { id, progress, result, error } = event.data;
+      const job = jobs.get(id);
+      if (!job) return;
+      if (progress) {
+        if (job.onProgress) job.onProgress(progress);
+        return;
+      }
+      jobs.delete(id);
+      if (error) {
+        job.reject(new Error(error));
+        return;
+      }
+      for (const [name, bytes] of result.files) job.files.set(name, bytes);
+      job.resolve({ status: result.status, stdout: result.stdout, stderr: result.stderr, summary: result.summary });
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      stopWorker(new Error(event.message || 'the worker failed'));
+    };
+    return worker;
+  }
+
+  function stopWorker(reason) {
+    if (worker) worker.terminate();
+    worker = null;
+    for (const job of jobs.values()) job.reject(reason);
+    jobs.clear();
+  }
+
+  async function runOffThread(name, args, files, onProgress, summary) {
+    const module = await program(name);
+    const w = programs.workerSource && typeof Worker === 'function' ? theWorker() : null;
+    if (!w) return KovetaWasi.run(module, { args: [name, ...args], env: {}, files, progress: onProgress });
+    return new Promise((resolve, reject) => {
+      const id = ++nextJob;
+      jobs.set(id, { resolve, reject, onProgress, files });
+      const sent = [...files].map(([key, bytes]) => [key, bytes.slice()]);
+      w.postMessage({ id, module, args: [name, ...args], files: sent, summary }, sent.map(([, bytes]) => bytes.buffer));
+    });
+  }
+
   // The bytes as the console shows them: every byte one character.
   function consoleText(bytes) {
     let text = '';
@@ -49,7 +112,7 @@
   function downloadLink(link, bytes, type) {
     if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
     if (bytes) {
-      link.href = URL.createObjectURL(new Blob([bytes], { type }));
+      link.href = URL.createObjectURL(bytes instanceof Blob ? bytes : new Blob([bytes], { type }));
       link.removeAttribute('aria-disabled');
     } else {
       link.href = '#';
@@ -74,53 +137,46 @@
 
   const reportPattern = /\r\n([^\r\n]* in module \S+ +at address [0-9A-F]{4}:([0-9A-F]{4}))\r\n$/;
 
+  // The listing is bytes, perhaps a hundred megabytes of them: the page
+  // reads only its start and its end as text.
+  function tailText(bytes, size = 1024) {
+    return consoleText(bytes.subarray(Math.max(0, bytes.length - size)));
+  }
+
   function errorReport(listing) {
-    const match = reportPattern.exec(listing);
+    const match = reportPattern.exec(`\r\n${tailText(listing)}`);
     return match ? { text: match[1], code: match[2] } : null;
   }
 
-  // Complete lines of eight values: the records written to each image, the
-  // receive image's lines first in each pair.
-  function recordsListed(listing) {
-    const counts = [0, 0];
-    let side = 0;
-    for (const line of listing.split('\r\n').slice(0, -1)) {
-      const numbers = line.trim().split(/\s+/).filter(Boolean);
-      if (numbers.length === 8 && line.endsWith(' ')) {
-        counts[side] += 1;
-        side = 1 - side;
-      }
-    }
-    return counts;
-  }
-
-  // Long listings show their start and their end; the download has it all.
   const listingHead = 4000;
   const listingTail = 40;
 
-  function showListing(listing, report) {
+  function showListing(listing, report, lines) {
     const pre = $('listing');
     pre.textContent = '';
-    const lines = listing.split('\r\n');
-    if (lines[lines.length - 1] === '') lines.pop();
-    const cut = lines.length > listingHead + listingTail;
-    lines.forEach((line, index) => {
-      if (cut && index >= listingHead && index < lines.length - listingTail) {
-        if (index === listingHead) {
-          const gap = document.createElement('span');
-          gap.className = 'elided';
-          gap.textContent = `\u2026 ${lines.length - listingHead - listingTail} lines more: download the listing to see them all`;
-          pre.append(gap, '\n');
-        }
-        return;
+    const { count, head, tail } = lines || KovetaList.listingLines(listing, listingHead, listingTail);
+    const shown = count > listingHead + listingTail
+      ? [...head, null, ...tail]
+      : [...head, ...tail.filter(([index]) => index >= head.length)];
+    const fragment = document.createDocumentFragment();
+    for (const entry of shown) {
+      if (!entry) {
+        const gap = document.createElement('span');
+        gap.className = 'elided';
+        gap.textContent = `\u2026 ${count - listingHead - listingTail} lines more: download the listing to see them all`;
+        fragment.append(gap, '\n');
+        continue;
       }
+      const [index, start, end] = entry;
+      const line = consoleText(listing.subarray(start, end));
       const span = document.createElement('span');
       span.className = 'line';
       span.dataset.index = String(index);
-      if (report && index === lines.length - 1 && line === report.text) span.classList.add('report');
+      if (report && index === count - 1 && line === report.text) span.classList.add('report');
       span.textContent = line === '' ? '\u200b' : line;
-      pre.append(span, '\n');
-    });
+      fragment.append(span, '\n');
+    }
+    pre.append(fragment);
   }
 
   // ---- The hex view -----------------------------------------------------
@@ -192,92 +248,363 @@
     container.append(table);
   }
 
+  // ---- The check ----------------------------------------------------------
+
+  // ADAPTER, to be replaced once the tools entry has `check --json`: the
+  // object `koveta-check --json` prints, made from the check's plain lines
+  // ("koveta.chn:LINE:COLUMN: message"). Only this function reads message
+  // text; the rest of the page reads the object's kinds, severities, lines,
+  // columns and sides.
+  function checkObjectFromText(text, status, list) {
+    const kinds = [
+      [/LF line ends/, 'lf-line-ends'], [/a LF without CR/, 'lone-lf'], [/Ctrl-Z/, 'ctrl-z'],
+      [/NUL byte/, 'nul-bytes'], [/the number ends at column/, 'number-ends-early'],
+      [/is no number/, 'no-number'], [/\) is empty: it reads as 0 kHz/, 'empty-field'],
+      [/columns 9 and 10 are never read/, 'columns-9-10'], [/runs on past column/, 'field-runs-on'],
+      [/line is a channel at 0 kHz/, 'blank-line'], [/counts are negative/, 'negative-counts'],
+      [/do not fit the record's bytes/, 'counts-overflow'], [/off the 12\.5 kHz raster/, 'off-raster'],
+      [/^error \d+ /, 'run-stops'],
+    ];
+    const sided = new Set(['number-ends-early', 'no-number', 'empty-field', 'counts-overflow',
+      'negative-counts', 'off-raster', 'run-stops']);
+    const findings = [];
+    for (const line of text.split('\n')) {
+      const match = /^koveta\.chn:(?:(\d+):(\d+):)? (.*)$/.exec(line);
+      if (!match) continue;
+      const message = match[3];
+      const found = kinds.find(([pattern]) => pattern.test(message));
+      const kind = found ? found[1] : 'other';
+      const lineNumber = Number(match[1] || 0);
+      const column = Number(match[2] || 0);
+      let side = null;
+      if (sided.has(kind) && column) side = column <= 10 ? 'receive' : 'transmit';
+      if (kind === 'field-runs-on') side = column <= 10 ? 'receive' : 'transmit';
+      findings.push({ file: 'koveta.chn', line: lineNumber, column, severity: kind === 'run-stops' ? 'error' : 'warning',
+        kind, message, channel: lineNumber || null, side, text: null, valueKhz: null, tunedKhz: null });
+    }
+    let channels = 0;
+    for (let i = 0; i + 1 < list.length; i++) if (list[i] === 0x0d && list[i + 1] === 0x0a) channels++;
+    return { list: 'koveta.chn', channels, status, findings };
+  }
+
+  // `koveta-check --json` on the list; without --json in this build, the
+  // adapter above.
+  async function checkReport(list, run = runProgram) {
+    if (!hasProgram('koveta-tools')) return null;
+    const json = await run('koveta-tools', ['check', '--json', 'koveta.chn'], new Map([['koveta.chn', list.slice()]]));
+    if (consoleText(json.stdout.subarray(0, 16)).trim().startsWith('{')) return JSON.parse(new TextDecoder().decode(json.stdout));
+    const plain = await run('koveta-tools', ['check', 'koveta.chn'], new Map([['koveta.chn', list.slice()]]));
+    return checkObjectFromText(consoleText(plain.stdout), plain.status, list);
+  }
+
   // ---- Convert --------------------------------------------------------------
 
   const chosen = { list: null, rx: null, tx: null };
+  let running = false;
+  let lastRun = null;
 
   function updateConvertForm() {
-    $('list-note').textContent = chosen.list ? `${chosen.list.name}, ${sizeText(chosen.list.bytes.length)}` : 'No file chosen';
+    const list = chosen.list;
+    let note = 'No file chosen';
+    if (list) note = `${list.name}, ${sizeText(list.bytes.length)}${list.notAList ? `: ${list.notAList}` : ''}`;
+    $('list-note').textContent = note;
     $('rx-note').textContent = chosen.rx ? `${chosen.rx.name}, ${sizeText(chosen.rx.bytes.length)}` : 'None: a new image';
     $('tx-note').textContent = chosen.tx ? `${chosen.tx.name}, ${sizeText(chosen.tx.bytes.length)}` : 'None: a new image';
-    $('convert-button').disabled = !chosen.list || !hasProgram('koveta');
+    $('convert-button').disabled = running || !list || !hasProgram('koveta');
+    $('convert-button').textContent = list && list.notAList ? 'Convert anyway' : 'Convert';
     if (!hasProgram('koveta')) $('convert-status').textContent = 'The converter is missing from this build of the page.';
   }
 
-  function showRunEnd(status, report, listed, listing) {
+  // Old results and their downloads go as soon as the input changes.
+  function clearResults() {
+    for (const link of document.querySelectorAll('#convert-results a.button')) downloadLink(link, null);
+    $('chip-downloads').textContent = '';
+    $('run-end').textContent = '';
+    $('run-end').className = 'run-end';
+    $('listing').textContent = '';
+    $('convert-channels').textContent = '';
+    $('hex-rx').textContent = '';
+    $('hex-tx').textContent = '';
+    $('convert-results').hidden = true;
+    lastRun = null;
+    delete document.body.dataset.converted;
+    delete document.body.dataset.state;
+  }
+
+  // A new channel list: from a file, the example, the editor or a fix.
+  function setList(list, { fromEditor = false } = {}) {
+    chosen.list = list;
+    if (list) list.notAList = KovetaList.notAList(list.bytes);
+    clearResults();
+    if (!fromEditor) editor.load(list);
+    updateConvertForm();
+    if (list && list.notAList) {
+      $('convert-status').textContent = `${list.name} is ${list.notAList}, not a channel list.` +
+        (list.bytes.length ? ' Convert anyway to see what the console program makes of it.' : ' Converting it gives images with no channel.');
+    } else if (list && !fromEditor) {
+      $('convert-status').textContent = `${list.name} is ready to convert.`;
+    } else if (!list) {
+      $('convert-status').textContent = 'Choose a channel list.';
+    }
+    editor.scheduleCheck();
+  }
+
+  function element(name, className, text) {
+    const e = document.createElement(name);
+    if (className) e.className = className;
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+
+  // The run's outcome in one of three states: clean, converted with
+  // warnings, stopped; the heading says what matters first.
+  function runState(status, check, list) {
+    if (status !== 0) return 'stopped';
+    if (list.notAList || (check && (check.warnings.length || check.errors.length))) return 'warned';
+    return 'clean';
+  }
+
+  function showRunEnd(run) {
+    const { status, report, listed, listing, check, list, state } = run;
     const box = $('run-end');
     box.textContent = '';
-    box.className = status === 0 ? 'run-end ok' : 'run-end failed';
-    const title = document.createElement('p');
-    title.className = 'exit-status';
-    title.textContent = `Exit status ${status}`;
-    const text = document.createElement('p');
-    if (status === 0) {
-      const last = listing.trimEnd().split('\r\n').pop().trim();
-      text.textContent = `Every line converted: ${last} record bytes placed in each image.`;
-      box.append(title, text);
-    } else {
-      text.textContent = report
-        ? 'The run stopped with this report. The images hold what was written before it.'
-        : 'The run stopped.';
-      box.append(title, text);
-      if (report) {
-        const pre = document.createElement('pre');
-        pre.className = 'report';
-        pre.textContent = report.text;
-        box.append(pre);
-      }
+    box.className = `run-end ${state}`;
+    const title = element('h3', 'run-end-title');
+    title.id = 'result-title';
+    title.tabIndex = -1;
+    box.append(title);
+    const exit = element('p', 'exit-status', `Exit status ${status}`);
+    const recordsNote = listed
+      ? element('p', '', `Records written: ${listed[0]} to the receive image, ${listed[1]} to the transmit image.`) : null;
+    if (state === 'stopped') {
+      const cause = check && check.errors[0];
+      title.textContent = cause
+        ? `Stopped at ${KovetaList.findingPlace(cause).toLowerCase()}: ${cause.message}`
+        : `Stopped: ${report ? report.text : 'the run ended with an error'}`;
+      box.append(element('p', '', 'The images hold only what was written before the stop: they are no finished result.'));
+      if (recordsNote) box.append(recordsNote);
+      box.append(element('p', 'console-heading', 'What the console program prints:'));
+      if (report) box.append(element('pre', 'report', report.text));
+      box.append(exit);
+      return;
     }
-    if (listed) {
-      const note = document.createElement('p');
-      note.textContent = `Records written: ${listed[0]} to the receive image, ${listed[1]} to the transmit image.`;
-      box.append(note);
+    const warnings = check ? [...check.errors, ...check.warnings] : [];
+    if (list.notAList) {
+      title.textContent = `${list.name} is ${list.notAList}, not a channel list`;
+      box.append(element('p', '', 'The converter read it all the same; its images hold no channels you meant to write.'));
+    } else if (check && check.lfOnly) {
+      title.textContent = 'This list has LF line ends, so it reads as one channel';
+      box.append(element('p', '', 'The converter ends a line only at CR LF. The list was saved with LF alone (as most editors on Linux, macOS, ChromeOS and phones save), so all its lines ran into the first.'));
+      const fix = element('button', 'fix', 'Use CR LF line ends and convert again');
+      fix.type = 'button';
+      fix.id = 'fix-line-ends';
+      fix.addEventListener('click', () => fixLineEnds().catch(showCrash('convert-status')));
+      box.append(fix);
+    } else if (warnings.length) {
+      title.textContent = `Converted, with ${warnings.length} warning${warnings.length === 1 ? '' : 's'}`;
+    } else {
+      const channels = check && !check.partial ? check.channels : listed ? listed[0] : null;
+      title.textContent = channels === 0
+        ? 'Converted: the list holds no channel'
+        : `Converted${channels !== null ? `: ${channels} channel${channels === 1 ? '' : 's'}` : ''}, no warnings`;
+    }
+    if (warnings.length) {
+      const items = element('ul', 'run-warnings');
+      for (const f of warnings.slice(0, 50)) items.append(element('li', '', `${KovetaList.findingPlace(f)}: ${f.message}`));
+      if (warnings.length > 50) items.append(element('li', '', `\u2026 and ${warnings.length - 50} more, beside their channels below`));
+      box.append(items);
+    }
+    if (check && check.partial) box.append(element('p', '', `The check read the first ${check.partial.toLocaleString('en')} lines of this large list.`));
+    const last = tailText(listing, 256).trimEnd().split('\r\n').pop().trim();
+    box.append(exit, element('p', '', `Every line converted: ${last} record bytes placed in each image.`));
+    if (recordsNote) box.append(recordsNote);
+  }
+
+  // The downloads of the run, marked for what they are.
+  function showDownloads(run) {
+    const { rx, tx, stdout, state, list } = run;
+    const caveat = state === 'stopped' ? ' (stopped run: partly written)'
+      : list.notAList ? ' (not made from a channel list)' : '';
+    for (const [id, name, bytes] of [['download-rx', 'KOVETARX.BIN', rx], ['download-tx', 'KOVETATX.BIN', tx]]) {
+      const link = $(id);
+      downloadLink(link, bytes, 'application/octet-stream');
+      link.textContent = `Download ${name}${caveat}`;
+      link.classList.toggle('caution', caveat !== '');
+    }
+    downloadLink($('download-listing'), stdout, 'text/plain');
+    const listLink = $('download-list');
+    downloadLink(listLink, list.edited ? list.bytes : null, 'text/plain');
+    listLink.hidden = !list.edited;
+    listLink.textContent = list.fixed ? 'Download the fixed koveta.chn' : 'Download koveta.chn';
+    showChipDownloads();
+  }
+
+  // With a chip chosen: each image padded with FF to its size, and as Intel HEX.
+  function showChipDownloads() {
+    const box = $('chip-downloads');
+    for (const link of box.querySelectorAll('a')) downloadLink(link, null);
+    box.textContent = '';
+    const size = Number($('chip').value);
+    if (!lastRun || !size) return;
+    const chip = $('chip').selectedOptions[0].dataset.chip;
+    if (lastRun.state === 'stopped' || lastRun.list.notAList) {
+      box.append(hint(`No ${chip} images: ${lastRun.state === 'stopped' ? 'the run stopped' : 'no channel list made these images'}.`));
+      return;
+    }
+    for (const [name, bytes] of [['KOVETARX', lastRun.rx], ['KOVETATX', lastRun.tx]]) {
+      if (!bytes) continue;
+      const image = KovetaList.padded(bytes, size);
+      if (!image) {
+        box.append(hint(`${name}.BIN has ${sizeText(bytes.length)}: it does not fit a ${chip}.`));
+        continue;
+      }
+      const bin = element('a', 'button', `Download ${name}-${chip}.BIN`);
+      bin.download = `${name}-${chip}.BIN`;
+      downloadLink(bin, image, 'application/octet-stream');
+      const hex = element('a', 'button quiet', `Download ${name}-${chip}.HEX`);
+      hex.download = `${name}-${chip}.HEX`;
+      downloadLink(hex, new TextEncoder().encode(KovetaList.intelHex(image)), 'text/plain');
+      box.append(bin, hex);
     }
   }
 
+  // The check of a large list takes memory of some twenty times its size:
+  // above checkLimit, the page checks the lines in its first checkLimit bytes.
+  const checkLimit = 2 * 1024 * 1024;
+  function checkedPart(bytes) {
+    if (bytes.length <= checkLimit) return bytes;
+    let end = checkLimit;
+    while (end > 1 && !(bytes[end - 2] === 0x0d && bytes[end - 1] === 0x0a)) end--;
+    return bytes.subarray(0, end > 1 ? end : checkLimit);
+  }
+
+  // Lists above this size are converted only when the user says so.
+  const askAbove = 8 * 1024 * 1024;
+  let confirmedList = null;
+
   async function convert() {
-    const files = new Map([['koveta.chn', chosen.list.bytes.slice()]]);
+    if (running || !chosen.list) return;
+    const list = chosen.list;
+    if (list.bytes.length > askAbove && confirmedList !== list) {
+      const lines = countLines(list.bytes);
+      $('size-question').textContent = `${list.name} is ${(list.bytes.length / 1048576).toFixed(1)} MB, ${lines.toLocaleString('en')} lines. ` +
+        'Converting it takes a while and a few hundred megabytes of memory; the page stays usable and you can cancel.';
+      $('size-confirm').hidden = false;
+      $('size-yes').focus();
+      return;
+    }
+    $('size-confirm').hidden = true;
+    running = true;
+    updateConvertForm();
+    $('cancel-button').hidden = false;
+    try {
+      await convertNow();
+    } catch (error) {
+      if (!(error instanceof Cancelled)) throw error;
+      clearResults();
+      $('convert-status').textContent = 'Cancelled: nothing was converted.';
+    } finally {
+      running = false;
+      $('cancel-button').hidden = true;
+      $('convert-progress').hidden = true;
+      updateConvertForm();
+    }
+  }
+
+  const countLines = (bytes) => KovetaList.countLines(bytes);
+
+  // Progress from the receive image's growth: a record of 8 bytes a line.
+  function showProgress(lines, startBytes) {
+    const bar = $('convert-progress');
+    bar.hidden = false;
+    bar.removeAttribute('value');
+    return (p) => {
+      const size = Object.entries(p.files || {}).find(([name]) => name.toLowerCase() === 'kovetarx.bin');
+      const written = Math.max(0, (size ? size[1] : 0) - startBytes);
+      if (lines > 0 && startBytes === 0) {
+        const done = Math.min(lines, Math.floor(written / 8));
+        bar.max = lines;
+        bar.value = done;
+        $('convert-status').textContent = `Converting… ${done.toLocaleString('en')} of ${lines.toLocaleString('en')} lines.`;
+      } else {
+        $('convert-status').textContent = `Converting… ${(p.stdout / 1048576).toFixed(1)} MB of listing so far.`;
+      }
+    };
+  }
+
+  async function convertNow() {
+    const list = chosen.list;
+    clearResults();
+    const files = new Map([['koveta.chn', list.bytes.slice()]]);
     if (chosen.rx) files.set('kovetarx.bin', chosen.rx.bytes.slice());
     if (chosen.tx) files.set('kovetatx.bin', chosen.tx.bytes.slice());
     $('convert-status').textContent = 'Converting…';
     await painted();
-    const result = await runProgram('koveta', [], files);
-    const listing = consoleText(result.stdout);
+    const lines = countLines(list.bytes);
+    const result = await runOffThread('koveta', [], files, showProgress(lines, chosen.rx ? chosen.rx.bytes.length : 0),
+      { head: listingHead, tail: listingTail });
+    if (chosen.list !== list) return;
+    $('convert-status').textContent = 'Checking the list…';
+    const checked = checkedPart(list.bytes);
+    const checkObject = await checkReport(checked, runOffThread);
+    if (checkObject && checked.length < list.bytes.length) checkObject.partial = checkObject.channels;
+    const check = checkObject ? KovetaList.readCheck(checkObject) : null;
+    const listing = result.stdout;
     const report = result.status === 0 ? null : errorReport(listing);
-    const listed = recordsListed(listing);
+    const listed = result.summary ? result.summary.listed : KovetaList.recordsListed(listing);
     const rx = findFile(files, 'kovetarx.bin');
     const tx = findFile(files, 'kovetatx.bin');
+    const state = runState(result.status, check, list);
+    const whole = result.summary ? result.summary.blob : result.stdout;
+    const run = { status: result.status, report, listed, listing, check, list, state, rx, tx, stdout: whole };
+    if (chosen.list !== list) return;
+    lastRun = run;
 
-    showRunEnd(result.status, report, listed, listing);
-    showListing(listing, report);
-    downloadLink($('download-listing'), result.stdout, 'text/plain');
-    downloadLink($('download-rx'), rx, 'application/octet-stream');
-    downloadLink($('download-tx'), tx, 'application/octet-stream');
+    showRunEnd(run);
+    showListing(listing, report, result.summary && result.summary.lines);
+    showDownloads(run);
     showHex($('hex-rx'), rx, listed[0]);
     showHex($('hex-tx'), tx, listed[1]);
-    await showConvertChannels(files, result.status);
+    await showConvertChannels(files, result.status, check ? check.findings : []);
     $('convert-results').hidden = false;
-    $('convert-status').textContent = result.status === 0
-      ? `Converted ${chosen.list.name}: exit status 0.`
-      : `Stopped with exit status ${result.status}${report ? `: ${report.text}` : ''}.`;
+    $('convert-status').textContent = state === 'stopped'
+      ? `Stopped with exit status ${result.status}${report ? `: ${report.text}` : ''}.`
+      : `Converted ${list.name}: exit status ${result.status}${state === 'warned' ? ', with warnings' : ''}.`;
+    document.body.dataset.state = state;
     document.body.dataset.converted = String(result.status);
+    const title = $('result-title');
+    title.focus({ preventScroll: true });
+    title.scrollIntoView({ block: 'start' });
+  }
+
+  // The LF-only list rewritten with CR LF in the page, and converted again.
+  async function fixLineEnds() {
+    const list = chosen.list;
+    if (!list) return;
+    const name = list.name.replace(/( \(.*\))?$/, ' (CR LF line ends)');
+    setList({ name, bytes: KovetaList.withCrLf(list.bytes), edited: true, fixed: true });
+    await convert();
   }
 
   // The channel table and the band chart of the images just written, with
   // the check's warnings of the list beside their channels.
-  async function showConvertChannels(files, status) {
+  async function showConvertChannels(files, status, findings) {
     const box = $('convert-channels');
     box.textContent = '';
     if (!hasProgram('koveta-tools')) {
       box.append(hint('The channel table needs the decoder, which this build of the page does not include.'));
       return;
     }
-    const findings = await checkList(files.get('koveta.chn'));
     markListing(findings);
     const images = new Map();
     for (const name of ['KOVETARX.BIN', 'KOVETATX.BIN']) {
       const bytes = findFile(files, name.toLowerCase());
       if (bytes) images.set(name, bytes.slice());
+    }
+    if (images.size === 2 && images.get('KOVETARX.BIN').length > 8 * tableChannelLimit) {
+      box.append(hint(`The channel table and the band chart are shown for lists of up to ${tableChannelLimit.toLocaleString('en')} channels; the images and the listing are complete.`));
+      showFindings(box, findings, 0);
+      return;
     }
     if (images.size < 2) {
       box.append(hint('No channels: the run stopped before both images existed.'));
@@ -294,7 +621,7 @@
     if (status !== 0) box.prepend(hint('The images hold the channels converted before the run stopped.'));
   }
 
-  // Each warning of the check beside the first listing line of its channel:
+  // Each finding of the check beside the first listing line of its channel:
   // after the empty first line, every channel has four.
   function markListing(findings) {
     const lines = new Map();
@@ -318,18 +645,6 @@
     return p;
   }
 
-  // koveta-check on the list: its warnings as {line, column, message}.
-  async function checkList(list) {
-    const files = new Map([['koveta.chn', list.slice()]]);
-    const result = await runProgram('koveta-tools', ['check', 'koveta.chn'], files);
-    const findings = [];
-    for (const line of consoleText(result.stdout).split('\n')) {
-      const match = /^koveta\.chn:(?:(\d+):(\d+):)? (.*)$/.exec(line);
-      if (match) findings.push({ line: Number(match[1] || 0), column: Number(match[2] || 0), message: match[3] });
-    }
-    return findings;
-  }
-
   // koveta-decode --json on the images; with --chn, the channel list too.
   async function decodeImages(images, args, withList) {
     const files = new Map(images);
@@ -346,8 +661,7 @@
   }
 
   function offRaster(lineFindings, side) {
-    return lineFindings.some((f) => /off the 12\.5 kHz raster/.test(f.message) &&
-      (side === 'receive' ? f.column <= 10 : f.column > 10));
+    return lineFindings.some((f) => f.kind === 'off-raster' && f.side === side);
   }
 
   // The findings of each line: line -> [finding].
@@ -377,6 +691,7 @@
   const khz = (value) => (value === null || value === undefined ? '' : String(value));
 
   const tableRows = 2000;
+  const tableChannelLimit = 20000;
   const chartRows = 300;
 
   function showChannels(box, report, findings) {
@@ -422,6 +737,8 @@
         const td = row.insertCell();
         td.textContent = text;
         if (className) td.className = className;
+        td.dataset.label = columns[td.cellIndex];
+        if (text === '') td.classList.add('blank');
         return td;
       };
       const th = document.createElement('th');
@@ -521,14 +838,21 @@
       `Band chart: receive and transmit frequency of ${rows.length} channels`));
     for (const band of bands) {
       chart.append(svg('line', { x1: band.x, x2: band.x + band.width, y1: axisY, y2: axisY, class: 'axis' }));
-      const ticks = band.width >= 150
-        ? [[band.low, 'start'], [band.high, 'end']]
-        : [[(band.low + band.high) / 2, 'middle']];
-      for (const [v, anchor] of ticks) {
+      // A tick every MHz (every 100 kHz on a band narrower than 2 MHz),
+      // labelled as often as the labels have room.
+      const step = band.high - band.low >= 2000 ? 1000 : 100;
+      const values = [];
+      for (let v = Math.ceil(band.low / step) * step; v <= band.high; v += step) values.push(v);
+      const pitch = values.length > 1 ? (band.width * step) / (band.high - band.low) : band.width;
+      const every = Math.max(1, Math.ceil(30 / pitch));
+      values.forEach((v, i) => {
         const at = scale(v);
-        chart.append(svg('line', { x1: at, x2: at, y1: axisY, y2: axisY + 4, class: 'axis' }));
-        chart.append(svg('text', { x: at, y: axisY + 15, 'text-anchor': anchor, class: 'tick' }, (v / 1000).toFixed(2)));
-      }
+        chart.append(svg('line', { x1: at, x2: at, y1: axisY, y2: axisY + (i % every ? 3 : 5), class: 'axis' }));
+        if (i % every === 0) {
+          chart.append(svg('text', { x: at, y: axisY + 15, 'text-anchor': 'middle', class: 'tick' },
+            step === 1000 ? String(v / 1000) : (v / 1000).toFixed(1)));
+        }
+      });
     }
     chart.append(svg('text', { x: (x - gap) / 2 + left / 2, y: axisY + 31, 'text-anchor': 'middle', class: 'tick' }, 'frequency, MHz'));
     rows.forEach((r, i) => {
@@ -556,6 +880,316 @@
     if (total > rows.length) caption.append(Object.assign(document.createElement('span'), { textContent: `the first ${rows.length} of ${total} channels` }));
     figure.append(chart, caption);
     return figure;
+  }
+
+  // ---- The editor -----------------------------------------------------------
+  // A grid of channels and the list as text, each written from the other:
+  // typing in the grid writes the text; typing in the text (or pasting a
+  // list) fills the grid. A list from a file stays the file's bytes until
+  // it is edited.
+
+  const liveCheckLimit = 256 * 1024;
+  // Lists up to this size are shown in the grid and the text view (some 10,000 lines).
+  const editLimit = 200 * 1024;
+  const columns = ['receive', 'transmit', 'name'];
+  const columnNames = { receive: 'Receive MHz', transmit: 'Transmit MHz or shift', name: 'Name' };
+
+  const editor = {
+    rows: [{ receive: '', transmit: '', name: '' }],
+    rowOfLine: [],
+    timer: 0,
+    checked: 0,
+
+    body() { return $('grid-body'); },
+
+    render(focus) {
+      const body = this.body();
+      body.textContent = '';
+      this.rows.forEach((row, index) => {
+        const tr = body.insertRow();
+        const th = element('th', '', String(index + 1));
+        th.scope = 'row';
+        tr.append(th);
+        for (const column of columns) {
+          const td = tr.insertCell();
+          const input = element('input', `cell ${column}`);
+          input.type = 'text';
+          input.value = row[column];
+          input.dataset.row = String(index);
+          input.dataset.column = column;
+          input.setAttribute('aria-label', `${columnNames[column]}, line ${index + 1}`);
+          input.autocomplete = 'off';
+          input.spellcheck = false;
+          if (column !== 'name') input.inputMode = 'decimal';
+          td.append(input);
+        }
+        const actions = tr.insertCell();
+        const remove = element('button', 'quiet small', '\u2715');
+        remove.title = `Delete line ${index + 1}`;
+        remove.type = 'button';
+        remove.dataset.row = String(index);
+        remove.setAttribute('aria-label', `Delete line ${index + 1}`);
+        actions.append(remove);
+      });
+      if (focus) this.focusCell(focus.row, focus.column);
+    },
+
+    focusCell(row, column) {
+      const input = this.body().querySelector(`input[data-row="${row}"][data-column="${column}"]`);
+      if (input) input.focus();
+    },
+
+    // The grid changed: its list into the text view and the converter's input.
+    fromGrid() {
+      const written = KovetaList.gridList(this.rows);
+      $('list-text').value = written.text.replace(/\r\n/g, '\n');
+      this.rowOfLine = written.rowOfLine;
+      this.problems = written.problems;
+      setList({ name: 'koveta.chn (typed)', bytes: textBytes(written.text), edited: true }, { fromEditor: true });
+      this.mark(null);
+    },
+
+    // The text view changed: the grid from it, the text as the list with CR LF.
+    fromText() {
+      const text = $('list-text').value.replace(/\r\n|\r/g, '\n');
+      this.rows = KovetaList.listRows(text);
+      if (this.rows.length === 0) this.rows.push({ receive: '', transmit: '', name: '' });
+      this.rowOfLine = this.rows.map((_, i) => i);
+      this.problems = [];
+      this.render();
+      const bytes = textBytes(text.replace(/\n/g, '\r\n'));
+      setList(bytes.length ? { name: 'koveta.chn (edited)', bytes, edited: true } : null, { fromEditor: true });
+    },
+
+    // A list from a file or the example: shown as it is, its bytes kept.
+    // A large list is converted as it is, not shown for editing.
+    load(list) {
+      const tooLarge = list && list.bytes.length > editLimit;
+      const text = list && !list.notAList && !tooLarge ? consoleText(list.bytes) : '';
+      $('list-text').value = text.replace(/\r\n|\r/g, '\n');
+      this.rows = KovetaList.listRows(text);
+      if (this.rows.length === 0) this.rows.push({ receive: '', transmit: '', name: '' });
+      this.rowOfLine = this.rows.map((_, i) => i);
+      this.problems = [];
+      this.render();
+      $('list-text-note').textContent = list && list.notAList
+        ? `${list.name} is ${list.notAList}: it is not shown here.`
+        : tooLarge
+          ? `${list.name} is larger than ${editLimit / 1024} KB: it is converted as it is, not shown here for editing.`
+          : 'Edit here or in the grid, or paste a whole list.';
+    },
+
+    clear() {
+      this.rows = [{ receive: '', transmit: '', name: '' }];
+      this.rowOfLine = [];
+      this.problems = [];
+      $('list-text').value = '';
+      this.render();
+      this.mark(null);
+    },
+
+    scheduleCheck() {
+      clearTimeout(this.timer);
+      this.timer = setTimeout(() => this.check().catch(showCrash('convert-status')), 250);
+    },
+
+    async check() {
+      const list = chosen.list;
+      const serial = ++this.checked;
+      if (!list || list.notAList || list.bytes.length > liveCheckLimit || !hasProgram('koveta-tools')) {
+        this.mark(null);
+        return;
+      }
+      const report = await checkReport(list.bytes);
+      if (serial !== this.checked || chosen.list !== list) return;
+      this.mark(KovetaList.readCheck(report));
+    },
+
+    // The grid's own problems and the check's findings on their cells, and
+    // listed under the editor.
+    mark(check) {
+      for (const input of this.body().querySelectorAll('input')) {
+        input.removeAttribute('aria-invalid');
+        input.classList.remove('flag-error', 'flag-warning');
+        input.removeAttribute('title');
+      }
+      const box = $('check-live');
+      box.textContent = '';
+      const items = [];
+      const flag = (rowIndex, side, severity, text) => {
+        const targets = side ? [side] : ['receive', 'transmit'];
+        for (const column of targets) {
+          const input = this.body().querySelector(`input[data-row="${rowIndex}"][data-column="${column}"]`);
+          if (!input) continue;
+          input.classList.add(severity === 'error' ? 'flag-error' : 'flag-warning');
+          input.setAttribute('aria-invalid', 'true');
+          input.title = input.title ? `${input.title}; ${text}` : text;
+        }
+      };
+      for (const p of this.problems || []) {
+        flag(p.row, p.side, 'error', p.message);
+        items.push({ row: p.row, side: p.side, severity: 'error', text: `Line ${p.row + 1}, ${p.side}: ${p.message}` });
+      }
+      if (check) {
+        for (const f of check.findings) {
+          if (f.severity === 'note') continue;
+          const rowIndex = f.line >= 1 ? this.rowOfLine[f.line - 1] : undefined;
+          if (rowIndex !== undefined) flag(rowIndex, f.side, f.severity, f.message);
+          items.push({ row: rowIndex, side: f.side, severity: f.severity, text: `${KovetaList.findingPlace(f)}: ${f.message}` });
+        }
+      }
+      document.body.dataset.checked = String(items.length);
+      if (!chosen.list) return;
+      if (items.length === 0) {
+        if (check) box.append(element('p', 'check-clean', 'The check finds nothing to warn about.'));
+        return;
+      }
+      box.append(element('p', 'check-title', `The check finds ${items.length} thing${items.length === 1 ? '' : 's'} to look at:`));
+      const list = element('ul', 'check-findings');
+      for (const item of items.slice(0, 20)) {
+        const li = element('li', item.severity === 'error' ? 'finding-error' : 'finding-warning');
+        if (item.row !== undefined) {
+          const go = element('button', 'link', item.text);
+          go.type = 'button';
+          go.addEventListener('click', () => this.focusCell(item.row, item.side || 'receive'));
+          li.append(go);
+        } else {
+          li.textContent = item.text;
+        }
+        list.append(li);
+      }
+      if (items.length > 20) list.append(element('li', '', `\u2026 and ${items.length - 20} more`));
+      box.append(list);
+    },
+
+    addRow(at) {
+      this.rows.splice(at, 0, { receive: '', transmit: '', name: '' });
+      this.render({ row: at, column: 'receive' });
+      this.fromGrid();
+    },
+
+    deleteRow(at, column) {
+      this.rows.splice(at, 1);
+      if (this.rows.length === 0) this.rows.push({ receive: '', transmit: '', name: '' });
+      this.render({ row: Math.min(at, this.rows.length - 1), column });
+      this.fromGrid();
+    },
+
+    moveRow(at, by, column) {
+      const to = at + by;
+      if (to < 0 || to >= this.rows.length) return;
+      const [row] = this.rows.splice(at, 1);
+      this.rows.splice(to, 0, row);
+      this.render({ row: to, column });
+      this.fromGrid();
+    },
+
+    wire() {
+      const body = this.body();
+      body.addEventListener('input', (event) => {
+        const input = event.target;
+        if (!input.dataset.column) return;
+        this.rows[Number(input.dataset.row)][input.dataset.column] = input.value;
+        this.fromGrid();
+      });
+      body.addEventListener('keydown', (event) => {
+        const input = event.target;
+        if (!input.dataset || !input.dataset.column) return;
+        const row = Number(input.dataset.row);
+        const column = input.dataset.column;
+        if (event.key === 'Enter') {
+          event.preventDefault();
+          if (row + 1 < this.rows.length) this.focusCell(row + 1, 'receive');
+          else this.addRow(row + 1);
+        } else if ((event.key === 'ArrowUp' || event.key === 'ArrowDown') && event.altKey) {
+          event.preventDefault();
+          this.moveRow(row, event.key === 'ArrowUp' ? -1 : 1, column);
+        } else if (event.key === 'ArrowUp' || event.key === 'ArrowDown') {
+          event.preventDefault();
+          this.focusCell(row + (event.key === 'ArrowUp' ? -1 : 1), column);
+        } else if (event.key === 'Delete' && event.ctrlKey) {
+          event.preventDefault();
+          this.deleteRow(row, column);
+        }
+      });
+      body.addEventListener('click', (event) => {
+        const button = event.target.closest('button');
+        if (button) this.deleteRow(Number(button.dataset.row), 'receive');
+      });
+      // A whole list pasted into a cell goes into the text view.
+      body.addEventListener('paste', (event) => {
+        const text = event.clipboardData && event.clipboardData.getData('text');
+        if (!text || !/[\r\n]/.test(text.replace(/[\r\n]+$/, ''))) return;
+        event.preventDefault();
+        $('list-text').value = text;
+        this.fromText();
+      });
+      $('list-text').addEventListener('input', () => this.fromText());
+      $('add-row').addEventListener('click', () => this.addRow(this.rows.length));
+      this.render();
+    },
+  };
+
+  // The editor's text as bytes: every character up to U+00FF one byte (as
+  // the list is shown), others in UTF-8.
+  function textBytes(text) {
+    const out = [];
+    const encoder = new TextEncoder();
+    for (const c of text) {
+      const code = c.codePointAt(0);
+      if (code < 0x100) out.push(code);
+      else out.push(...encoder.encode(c));
+    }
+    return Uint8Array.from(out);
+  }
+
+  // ---- Verify -------------------------------------------------------------
+
+  const dumps = { rx: null, tx: null };
+
+  function updateVerifyForm() {
+    $('verify-rx-note').textContent = dumps.rx ? `${dumps.rx.name}, ${sizeText(dumps.rx.bytes.length)}` : 'No file chosen';
+    $('verify-tx-note').textContent = dumps.tx ? `${dumps.tx.name}, ${sizeText(dumps.tx.bytes.length)}` : 'No file chosen';
+    $('verify-button').disabled = !dumps.rx && !dumps.tx;
+    $('verify-result').textContent = '';
+    delete document.body.dataset.verified;
+  }
+
+  // Where in the image an offset is, in the words of a channel list.
+  function placeOf(offset, records) {
+    if (offset < 8 * records) return `channel ${Math.floor(offset / 8) + 1}`;
+    if (offset < 8 * records + 3) return 'the end mark after the last channel';
+    return 'what follows the end mark';
+  }
+
+  function verifyText(name, image, dump, records) {
+    const v = KovetaList.verifyDump(image, dump.bytes);
+    const at = (offset) => `byte ${offset} (0x${offset.toString(16).toUpperCase()})`;
+    if (v.result === 'verified') {
+      return { ok: true, text: `${name}: verified${v.padding ? `, the image and then ${sizeText(v.padding)} of FF` : ''}.` };
+    }
+    if (v.result === 'short') return { ok: false, text: `${name}: the dump ends at ${at(v.offset)}, in ${placeOf(v.offset, records)}: it is shorter than the image.` };
+    if (v.result === 'odd-size') return { ok: false, text: `${name}: the image matches, but the dump has ${sizeText(dump.bytes.length)}, no chip's size.` };
+    if (v.offset >= image.length) return { ok: false, text: `${name}: the image matches, but ${at(v.offset)} after it is 0x${hex2(dump.bytes[v.offset])}, not FF.` };
+    return { ok: false, text: `${name}: differs first in ${placeOf(v.offset, records)}, at ${at(v.offset)}: 0x${hex2(dump.bytes[v.offset])} where the image has 0x${hex2(image[v.offset])}.` };
+  }
+
+  function verify() {
+    const box = $('verify-result');
+    box.textContent = '';
+    if (!lastRun || lastRun.state === 'stopped') {
+      box.append(element('p', 'verify-bad', lastRun ? 'The last run stopped: its images are no result to verify against. Convert a list that converts.' : 'Convert the list first: the dumps are compared with the images it makes.'));
+      document.body.dataset.verified = 'none';
+      return;
+    }
+    let all = true;
+    for (const [side, name, image, records] of [['rx', 'Receive chip', lastRun.rx, lastRun.listed[0]], ['tx', 'Transmit chip', lastRun.tx, lastRun.listed[1]]]) {
+      if (!dumps[side] || !image) continue;
+      const { ok, text } = verifyText(name, image, dumps[side], records);
+      all = all && ok;
+      box.append(element('p', ok ? 'verify-ok' : 'verify-bad', text));
+    }
+    document.body.dataset.verified = all ? 'yes' : 'no';
   }
 
   // ---- Decode ---------------------------------------------------------------
@@ -624,33 +1258,97 @@
     });
   }
 
+  // A CHIRP CSV export as a channel list, through `koveta-tools import`:
+  // {list: Uint8Array, messages} or {list: null, messages} when it could not.
+  async function importChirpCsv(text) {
+    if (!hasProgram('koveta-tools')) return { list: null, messages: 'this build of the page has no tools' };
+    const files = new Map([['import.csv', new TextEncoder().encode(text)]]);
+    const result = await runProgram('koveta-tools', ['import', 'import.csv', '-o', 'koveta.chn'], files);
+    const messages = consoleText(result.stderr).trim();
+    const list = result.status !== 2 ? files.get('koveta.chn') || null : null;
+    return { list, messages, status: result.status };
+  }
+
+  const isCsv = (file) => /\.csv$/i.test(file.name) || /^\s*"?Location"?,/.test(consoleText(file.bytes.subarray(0, 64)));
+
+  // A chosen or dropped list: a CHIRP CSV is imported first.
+  async function takeList(file) {
+    if (!file) {
+      setList(null);
+      return;
+    }
+    if (!isCsv(file)) {
+      setList(file);
+      return;
+    }
+    const imported = await importChirpCsv(new TextDecoder().decode(file.bytes));
+    if (!imported.list) {
+      setList(null);
+      $('convert-status').textContent = `${file.name} could not be imported as a CHIRP CSV export: ${imported.messages || 'no list came of it'}.`;
+      return;
+    }
+    setList({ name: `koveta.chn (from ${file.name})`, bytes: imported.list, edited: true });
+    $('convert-status').textContent = `Imported ${file.name}${imported.messages ? `: ${imported.messages}` : ''}.`;
+  }
+
   function start() {
     if (programs && programs.version) $('version').textContent = programs.version;
-    onFile($('list-file'), (f) => { chosen.list = f; updateConvertForm(); });
-    onFile($('rx-file'), (f) => { chosen.rx = f; updateConvertForm(); });
-    onFile($('tx-file'), (f) => { chosen.tx = f; updateConvertForm(); });
+    for (const [name, size] of KovetaList.chips) {
+      const option = element('option', '', `${name} (${size / 1024} KiB)`);
+      option.value = String(size);
+      option.dataset.chip = name;
+      $('chip').append(option);
+    }
+    $('chip').addEventListener('change', showChipDownloads);
+    editor.wire();
+    onFile($('list-file'), (f) => takeList(f).catch(showCrash('convert-status')));
+    onFile($('rx-file'), (f) => { chosen.rx = f; clearResults(); updateConvertForm(); });
+    onFile($('tx-file'), (f) => { chosen.tx = f; clearResults(); updateConvertForm(); });
     onDrop($('convert-form'), (side, f) => {
-      if (side === 'rx' || side === 'tx') chosen[side] = f;
-      else chosen.list = f;
-      updateConvertForm();
+      if (side === 'rx' || side === 'tx') {
+        chosen[side] = f;
+        clearResults();
+        updateConvertForm();
+      } else {
+        takeList(f).catch(showCrash('convert-status'));
+      }
     });
     $('example-button').addEventListener('click', () => {
-      chosen.list = { name: 'koveta.chn (example)', bytes: base64Bytes(programs.example) };
-      updateConvertForm();
+      setList({ name: 'koveta.chn (example)', bytes: base64Bytes(programs.example) });
       $('convert-status').textContent = 'The example list is ready: 44 channels on 2 m and 70 cm.';
       $('convert-button').focus();
     });
     $('clear-button').addEventListener('click', () => {
-      chosen.list = chosen.rx = chosen.tx = null;
+      chosen.rx = chosen.tx = null;
       $('convert-form').reset();
-      updateConvertForm();
-      $('convert-status').textContent = 'Choose a channel list.';
+      editor.clear();
+      setList(null);
     });
     $('convert-form').addEventListener('submit', (event) => {
       event.preventDefault();
       convert().catch(showCrash('convert-status'));
     });
+    $('cancel-button').addEventListener('click', () => stopWorker(new Cancelled('cancelled')));
+    $('size-yes').addEventListener('click', () => {
+      confirmedList = chosen.list;
+      convert().catch(showCrash('convert-status'));
+    });
+    $('size-no').addEventListener('click', () => {
+      $('size-confirm').hidden = true;
+      $('convert-status').textContent = `${chosen.list ? chosen.list.name : 'The list'} is not converted.`;
+      $('convert-button').focus();
+    });
 
+    onFile($('verify-rx'), (f) => { dumps.rx = f; updateVerifyForm(); });
+    onFile($('verify-tx'), (f) => { dumps.tx = f; updateVerifyForm(); });
+    onDrop($('verify-form'), (side, f) => {
+      dumps[side === 'tx' ? 'tx' : 'rx'] = f;
+      updateVerifyForm();
+    });
+    $('verify-form').addEventListener('submit', (event) => {
+      event.preventDefault();
+      verify();
+    });
     onFile($('decode-rx'), (f) => { decodeChosen.rx = f; updateDecodeForm(); });
     onFile($('decode-tx'), (f) => { decodeChosen.tx = f; updateDecodeForm(); });
     onDrop($('decode-form'), (side, f) => {
@@ -661,14 +1359,25 @@
       event.preventDefault();
       decode().catch(showCrash('decode-status'));
     });
-    for (const link of document.querySelectorAll('a.button')) {
-      link.addEventListener('click', (event) => {
-        if (link.getAttribute('aria-disabled') === 'true') event.preventDefault();
-      });
-    }
+    document.addEventListener('click', (event) => {
+      const link = event.target.closest && event.target.closest('a.button');
+      if (link && link.getAttribute('aria-disabled') === 'true') event.preventDefault();
+    });
     updateConvertForm();
     updateDecodeForm();
+    installable();
     document.body.dataset.ready = 'true';
+  }
+
+  // Served over http(s): the manifest and the service worker that keeps the
+  // page for use with no network. Opened from file://, neither.
+  function installable() {
+    if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) return;
+    const link = document.createElement('link');
+    link.rel = 'manifest';
+    link.href = 'manifest.webmanifest';
+    document.head.append(link);
+    navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error.message));
   }
 
   function showCrash(statusId) {

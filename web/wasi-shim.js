@@ -7,6 +7,8 @@
 //
 //   const result = await KovetaWasi.run(module, {args, env, files});
 //   // files: Map of name -> Uint8Array, changed in place by the run
+//   // progress (optional): called now and then with {stdout, files}, the
+//   //   bytes written so far to standard output and to each file
 //   // result: {status, stdout: Uint8Array, stderr: Uint8Array}
 //
 // A classic script (no ES module), so that the page also works from file://.
@@ -36,6 +38,17 @@
     return out;
   }
 
+  // A growing buffer: a resizable ArrayBuffer where the engine has them
+  // (it grows in place, memory taken as it fills), else one that doubles.
+  const sinkLimit = 2 ** 31 - 1;
+  function sink(size) {
+    try {
+      const buffer = new ArrayBuffer(size, { maxByteLength: sinkLimit });
+      if (buffer.resizable) return { buffer, bytes: new Uint8Array(buffer), length: 0 };
+    } catch (ignored) { /* no resizable buffers here */ }
+    return { buffer: null, bytes: new Uint8Array(size), length: 0 };
+  }
+
   // The names the module may use for a file of the directory: relative to
   // the root, no subdirectories.
   function fileName(path) {
@@ -45,14 +58,18 @@
   }
 
   class Host {
-    constructor({ args = ['program'], env = {}, files = new Map() }) {
+    constructor({ args = ['program'], env = {}, files = new Map(), progress }) {
       this.args = args;
       this.env = Object.entries(env).map(([k, v]) => `${k}=${v}`);
       this.files = files;
       // The files' bytes with room to grow: name -> {bytes, length}.
       this.data = new Map([...files].map(([name, bytes]) => [name, { bytes: bytes.slice(), length: bytes.length }]));
-      this.stdout = [];
-      this.stderr = [];
+      // Standard output and error each in one buffer that doubles as it
+      // fills: a long listing is millions of small writes.
+      this.stdout = sink(4096);
+      this.stderr = sink(256);
+      this.progress = progress || null;
+      this.lastProgress = 0;
       this.fds = new Map([[0, { kind: 'stdin' }], [1, { kind: 'stdout' }], [2, { kind: 'stderr' }],
         [ROOT_FD, { kind: 'dir', preopen: true }]]);
       this.nextFd = ROOT_FD + 1;
@@ -119,6 +136,36 @@
       }
       file.bytes.set(data, offset);
       file.length = Math.max(file.length, end);
+    }
+
+    // Appends the module's bytes to a growing sink.
+    append(out, ptr, len) {
+      const end = out.length + len;
+      if (end > out.bytes.length) {
+        const size = Math.max(end, 2 * out.bytes.length);
+        if (out.buffer && size <= out.buffer.maxByteLength) {
+          out.buffer.resize(size);
+          out.bytes = new Uint8Array(out.buffer);
+        } else {
+          const grown = new Uint8Array(size);
+          grown.set(out.bytes.subarray(0, out.length));
+          out.bytes = grown;
+          out.buffer = null;
+        }
+      }
+      out.bytes.set(this.bytes.subarray(ptr, ptr + len), out.length);
+      out.length = end;
+    }
+
+    // At most every 100 ms: how far the run is, for a caller that asked.
+    report() {
+      if (!this.progress) return;
+      const now = Date.now();
+      if (now - this.lastProgress < 100) return;
+      this.lastProgress = now;
+      const sizes = {};
+      for (const [name, file] of this.data) sizes[name] = file.length;
+      this.progress({ stdout: this.stdout.length, files: sizes });
     }
 
     has(name) { return this.data.has(name); }
@@ -258,17 +305,17 @@
           if (!f) return E.BADF;
           let total = 0;
           for (const [ptr, len] of h.iovecs(iovs, count)) {
-            const data = h.bytes.slice(ptr, ptr + len);
-            if (f.kind === 'stdout') h.stdout.push(data);
-            else if (f.kind === 'stderr') h.stderr.push(data);
+            if (f.kind === 'stdout') h.append(h.stdout, ptr, len);
+            else if (f.kind === 'stderr') h.append(h.stderr, ptr, len);
             else if (f.kind === 'file') {
               if (f.append) f.position = h.size(f.name);
-              h.store(f.name, f.position, data);
-              f.position += data.length;
+              h.store(f.name, f.position, h.bytes.subarray(ptr, ptr + len));
+              f.position += len;
             } else return E.BADF;
             total += len;
           }
           h.view.setUint32(nwrittenPtr, total, true);
+          h.report();
           return E.SUCCESS;
         },
         fd_pwrite: (fd, iovs, count, offset, nwrittenPtr) => {
@@ -278,7 +325,7 @@
           let at = Number(offset);
           let total = 0;
           for (const [ptr, len] of h.iovecs(iovs, count)) {
-            h.store(f.name, at, h.bytes.slice(ptr, ptr + len));
+            h.store(f.name, at, h.bytes.subarray(ptr, ptr + len));
             at += len;
             total += len;
           }
@@ -386,7 +433,15 @@
     } finally {
       host.writeBack();
     }
-    return { status, stdout: concat(host.stdout), stderr: concat(host.stderr) };
+    // The written bytes in a buffer of their own length (Blob and others
+    // take no resizable buffer): moved without a copy where the engine can.
+    const out = (written) => {
+      if (written.buffer && written.buffer.transferToFixedLength) {
+        return new Uint8Array(written.buffer.transferToFixedLength(written.length));
+      }
+      return written.bytes.slice(0, written.length);
+    };
+    return { status, stdout: out(host.stdout), stderr: out(host.stderr) };
   }
 
   const api = { run };

@@ -97,3 +97,86 @@ test('an EPROM dump, the image padded with FF to 8 KiB, decodes to the same chan
   assert.equal(padded.status, 0);
   assert.deepEqual(JSON.parse(padded.text).channels, JSON.parse(plain.text).channels);
 });
+
+// The page's list helpers (koveta-list.js): cells to the converter's fixed
+// columns, exact in decimal, and Intel HEX read back by the test's own parser.
+const list = require(join(pageDir, 'koveta-list.js'));
+
+test('grid cells become the fixed columns, the kHz written exactly', () => {
+  const cases = [
+    // [receive, transmit, name, line]
+    ['145.5', '', '', '  145500    145500'],
+    ['145.6125', '-600 kHz', '', '145612.5  145012.5'],
+    ['438.65', '-7.6 MHz', 'R70', '  438650    431050  R70'],
+    ['145.6', '-0.6', '', '  145600    145000'],
+    ['433.5', '+1.6 MHz', '', '  433500    435100'],
+    ['145500 kHz', '145.000', '', '  145500    145000'],
+    ['145.600000', '145.000000', '', '  145600    145000'],
+    ['0.0125', '', '', '    12.5      12.5'],
+    ['&H2385C', '', '', ' &H2385C   &H2385C'],
+    ['430.00625', '', '', '430006.25  430006.25'],
+  ];
+  for (const [receive, transmit, name, line] of cases) {
+    assert.equal(list.rowLine({ receive, transmit, name }).line, line, `${receive} / ${transmit}`);
+  }
+  assert.deepEqual(list.rowLine({ receive: '430.00625', transmit: '' }).problems.map((p) => p.side), ['receive', 'transmit']);
+  assert.deepEqual(list.rowLine({ receive: '', transmit: '-600 kHz' }).problems.map((p) => p.side), ['receive', 'transmit']);
+  assert.deepEqual(list.rowLine({ receive: '0.3', transmit: '-1 MHz' }).problems.map((p) => p.side), ['transmit']);
+});
+
+test('the grid writes CR LF lines, blank rows left out, and reads its text back', () => {
+  const rows = [{ receive: '145.5', transmit: '' }, { receive: '', transmit: '', name: ' ' }, { receive: '145.6', transmit: '-600 kHz', name: 'R0' }];
+  const written = list.gridList(rows);
+  assert.equal(written.text, '  145500    145500\r\n  145600    145000  R0\r\n');
+  assert.deepEqual(written.rowOfLine, [0, 2]);
+  assert.deepEqual(list.listRows(written.text), [
+    { receive: '145.5', transmit: '', name: '' }, { receive: '145.6', transmit: '145', name: 'R0' }]);
+  assert.deepEqual(list.gridList(list.listRows(readFileSync(join(goldenDir, 'bundled_example', 'koveta.chn'), 'latin1'))).text,
+    readFileSync(join(goldenDir, 'bundled_example', 'koveta.chn'), 'latin1'));
+});
+
+test('LF alone becomes CR LF; CR LF and a lone CR stay', () => {
+  const bytes = (text) => Uint8Array.from(Buffer.from(text, 'latin1'));
+  assert.deepEqual(list.withCrLf(bytes('a\nb\r\nc\rd\n')), bytes('a\r\nb\r\nc\rd\r\n'));
+});
+
+test('files that are no channel list are named, lists are not', () => {
+  const cases = [
+    [[], 'an empty file'], [[0x89, 0x50, 0x4e, 0x47, 13, 10], 'a PNG picture'], [[0xff, 0xfe, 0x31, 0], 'a text saved as UTF-16'],
+    [[0x31, 0x32, 0, 0x33], 'binary data (it holds NUL bytes)'], [[1, 2, 3, 4, 5, 0x31], 'binary data, not text'],
+    [[...Buffer.from('  145500    145500\r\n')], null], [[...Buffer.from('  145500    145500\x1a')], null],
+  ];
+  for (const [bytes, what] of cases) assert.equal(list.notAList(Uint8Array.from(bytes)), what, JSON.stringify(bytes));
+});
+
+test('Intel HEX of an image parses back to it, every checksum right', () => {
+  const image = Uint8Array.from({ length: 2048 }, (_, i) => (i * 131 + 7) & 0xff);
+  const back = new Uint8Array(2048);
+  const text = list.intelHex(image);
+  const lines = text.split('\r\n').filter(Boolean);
+  assert.equal(lines[lines.length - 1], ':00000001FF');
+  for (const line of lines) {
+    const bytes = Buffer.from(line.slice(1), 'hex');
+    assert.equal(bytes.reduce((s, b) => s + b, 0) & 0xff, 0, line);
+    if (bytes[3] === 0) back.set(bytes.subarray(4, 4 + bytes[0]), bytes.readUInt16BE(1));
+  }
+  assert.deepEqual(back, image);
+  assert.throws(() => list.intelHex(new Uint8Array(65537)));
+});
+
+test('a dump verifies when it is the image then FF to a chip or power of two', () => {
+  const image = Uint8Array.from([1, 2, 3, 4, 5, 6, 7, 8, 0, 0xff, 0xff]);
+  const dump = (size, change) => {
+    const d = new Uint8Array(size).fill(0xff);
+    d.set(image);
+    if (change !== undefined) d[change] ^= 0x10;
+    return d;
+  };
+  assert.deepEqual(list.verifyDump(image, image), { result: 'verified', padding: 0 });
+  assert.deepEqual(list.verifyDump(image, dump(16)), { result: 'verified', padding: 5 });
+  assert.deepEqual(list.verifyDump(image, dump(2048)), { result: 'verified', padding: 2037 });
+  assert.equal(list.verifyDump(image, dump(24)).result, 'odd-size');
+  assert.deepEqual(list.verifyDump(image, dump(16, 3)), { result: 'differs', offset: 3, record: 1 });
+  assert.deepEqual(list.verifyDump(image, dump(16, 12)), { result: 'differs', offset: 12, record: 2 });
+  assert.equal(list.verifyDump(image, image.subarray(0, 5)).result, 'short');
+});
