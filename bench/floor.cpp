@@ -1,30 +1,34 @@
 // The floor of a run: a program that makes the same system calls as koveta
-// for the same channel list and does none of its work. It makes the same
-// start-up checks and settings, opens the three files the same way
-// (upper-cased full name, then a case-insensitive look in the directory, a
-// create for a missing image), reads the list in 512-byte requests with the
-// same look-ahead, and per channel line makes the 18 two-byte positioned
-// writes at the same offsets and one write per print call with the same byte
-// counts as the listing.
+// for the same channel list, call by call, and does as little else as it can.
+// It makes the same start-up checks and settings, opens the three files the
+// same way (upper-cased full name, then a case-insensitive look in the
+// directory, a create for a missing image), reads the list in 512-byte
+// blocks with the same look-ahead, finds each line end with one memchr per
+// block, and per channel line makes the 18 two-byte positioned writes at the
+// same offsets and one write per print call with the same byte counts, all
+// from fixed bytes. The test tests/bench/floor_calls.sh holds the two
+// programs' calls together.
 //
-// The byte counts of the listing depend on the record values. They are found
-// with a few integer operations on the fields, which is exact for the lists
-// bench/run.sh generates: unsigned decimal kHz with at most two decimals, on
-// the 6.25 kHz raster. Anything else still gives the same number of calls,
-// only perhaps other write lengths. No buffering; the only allocation is the
-// line itself, as in the converter.
+// What it computes per line is what the write lengths need: the two fields'
+// values in half kHz and from them the coarse and fine counts, with the
+// converter's own integer shortcut for whole and half kHz. That is exact for
+// the lists bench/run.sh generates (kHz on the 12.5 kHz raster); other lists
+// still give the same number of calls, only perhaps other write lengths. The
+// heap is asked for the same blocks as the converter's line buffers, without
+// copying the line (see LineStorage).
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include <new>
 #include <utility>
 
 namespace {
@@ -116,7 +120,36 @@ int openImage(const char* name) {
   return openExisting(full, O_RDWR);
 }
 
-// The byte source of the channel list: 512-byte reads, one byte of look-ahead.
+// The line storage of the converter, without the bytes: it appends each run
+// of a line to a string whose storage grows to the larger of the new size
+// and twice the old capacity, new block first, then the old one freed. The
+// floor asks the heap for the same blocks at the same points, so that long
+// lines make the same brk calls; nothing is copied.
+struct LineStorage {
+  std::size_t capacity = 15;  // a string's own room before it needs the heap
+  std::size_t size = 0;
+  void* block = nullptr;
+
+  LineStorage() = default;
+  LineStorage(const LineStorage&) = delete;
+  LineStorage& operator=(const LineStorage&) = delete;
+  ~LineStorage() { ::operator delete(block); }
+
+  void append(std::size_t count) {
+    size += count;
+    if (size > capacity) grow();
+  }
+  [[gnu::noinline]] void grow() {
+    const std::size_t next = size < 2 * capacity ? 2 * capacity : size;
+    void* const larger = ::operator new(next + 1);
+    ::operator delete(block);
+    block = larger;
+    capacity = next;
+  }
+};
+
+// The channel list in 512-byte reads. A line ends at a CR, which a LF right
+// after it joins; the lists bench/run.sh makes hold no other control byte.
 struct Input {
   int fd = -1;
   unsigned char buffer[bufferSize];
@@ -124,133 +157,117 @@ struct Input {
   std::size_t index = 0;
   bool mayHaveData = true;
 
-  int next() {
-    if (!mayHaveData) return -1;
-    if (index == fill) {
-      const ssize_t count = ::read(fd, buffer, bufferSize);
-      if (count <= 0) {
-        mayHaveData = false;
-        return -1;
-      }
-      fill = static_cast<std::size_t>(count);
-      index = 0;
-    }
-    const unsigned char byte = buffer[index++];
-    if (byte == 26) {
-      --index;
-      mayHaveData = false;
-      return -1;
-    }
-    return byte;
+  bool refill() {
+    const ssize_t count = ::read(fd, buffer, bufferSize);
+    if (count <= 0) return mayHaveData = false;
+    fill = static_cast<std::size_t>(count);
+    index = 0;
+    return true;
   }
-  void putBack() { --index; }
-  bool atEnd() {
-    if (!mayHaveData) return true;
-    if (next() < 0) return true;
-    putBack();
-    return false;
-  }
+  // The converter's look-ahead before each line.
+  bool more() { return mayHaveData && (index < fill || refill()); }
 };
 
-// A line gathered the way the converter gathers it: into the spare of two
-// strings, which is then swapped with the current line, so both keep their
-// storage from line to line and the heap grows (and asks the system for
-// memory) the same way for long lines.
-void readLine(Input& in, std::string& line) {
-  line.clear();
-  const auto add = [&](int c) {
-    if (c != 0) line.push_back(static_cast<char>(c));
-  };
-  int b = in.next();
-  while (b >= 0) {
-    if (b == '\r') {
-      const int after = in.next();
-      if (after >= 0 && after != '\n') in.putBack();
-      return;
-    }
-    if (b == '\n') {
-      add(b);
-      b = in.next();
-      while (b == '\n') {
-        add(b);
-        b = in.next();
-      }
-      if (b < 0) return;
-      if (b == '\r') {
-        add(b);
-        b = in.next();
-        continue;
-      }
-    }
-    add(b);
-    b = in.next();
-  }
-}
+// The first 18 characters of a line (the two fields), held where they are
+// when the line starts and ends in one block, else copied as they pass.
+struct LineHead {
+  static constexpr std::size_t width = 18;
+  const unsigned char* bytes = nullptr;
+  std::size_t length = 0;
+  unsigned char held[width];
+};
 
-// The field in hundredths of a kHz.
-std::int64_t fieldHundredths(const std::string& line, std::size_t start) {
-  std::int64_t value = 0;
-  int decimals = -1;
-  for (std::size_t i = start; i < start + 8 && i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == ' ') continue;
-    if (c == '.' && decimals < 0) {
-      decimals = 0;
+// Takes the next line: one memchr per block it touches, and the byte after
+// the CR for a LF, as the converter looks at it (a read when the CR ends the
+// block).
+void readLine(Input& in, LineStorage& storage, LineHead& head) {
+  storage.size = 0;
+  head.length = 0;
+  while (true) {
+    const unsigned char* const from = in.buffer + in.index;
+    const std::size_t available = in.fill - in.index;
+    const auto* const cr = static_cast<const unsigned char*>(std::memchr(from, '\r', available));
+    const std::size_t run = cr != nullptr ? static_cast<std::size_t>(cr - from) : available;
+    if (cr != nullptr && head.length == 0) {
+      head.bytes = from;
+      head.length = run < LineHead::width ? run : LineHead::width;
+    } else if (head.length < LineHead::width) {
+      const std::size_t part = std::min(run, LineHead::width - head.length);
+      std::memcpy(head.held + head.length, from, part);
+      head.length += part;
+      head.bytes = head.held;
+    }
+    storage.append(run);
+    if (cr == nullptr) {
+      in.index = in.fill;
+      if (!in.refill()) return;
       continue;
     }
-    if (c < '0' || c > '9' || decimals >= 2) break;
-    value = value * 10 + (c - '0');
-    if (decimals >= 0) ++decimals;
+    in.index += run + 1;
+    if (in.index == in.fill && !in.refill()) return;
+    if (in.buffer[in.index] == '\n') ++in.index;
+    return;
   }
-  for (int d = decimals < 0 ? 0 : decimals; d < 2; ++d) value *= 10;
-  return value;
 }
 
-std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
+// Twice the kHz of a field of blanks, digits and an optional ".0" or ".5"
+// (the fields bench/run.sh writes).
+std::int32_t halfKilohertz(const unsigned char* field, std::size_t length) {
+  std::int32_t whole = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned digit = field[i] - unsigned{'0'};
+    if (digit < 10) {
+      whole = whole * 10 + static_cast<std::int32_t>(digit);
+    } else if (field[i] == '.') {
+      return 2 * whole + (i + 1 < length && field[i + 1] == '5' ? 1 : 0);
+    }
+  }
+  return 2 * whole;
 }
 
 // Columns of a number item: sign position, digits, trailing blank.
 std::size_t itemLength(std::int64_t value) {
-  std::size_t digits = 1;
-  const auto bits = static_cast<std::uint64_t>(value);
-  for (std::uint64_t m = value < 0 ? 0 - bits : bits; m >= 10; m /= 10) {
-    ++digits;
-  }
-  return digits + 2;
-}
-
-// An item followed by blanks up to the next 14-column zone, from column 1 + used.
-std::size_t zoned(std::size_t used, std::size_t item) {
-  const std::size_t p = used + item;
-  const std::size_t b = 14 - p % 14;
-  return 80 - p >= b + 14 ? item + b : item + 2;  // + CR LF instead
+  std::uint64_t m =
+      value < 0 ? 0u - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  if (m < 10) return 3;
+  std::size_t length = 3;
+  for (; m >= 10; m /= 10) ++length;
+  return length;
 }
 
 void put(std::size_t count) { (void)!::write(1, blanks, count); }
 
-void emitRecord(int image, std::uint32_t offset, std::int64_t g100) {
-  const std::int64_t coarse = floorDivide(g100, 80000);
-  const std::int64_t q = floorDivide(g100, 1250);
-  const std::int64_t r = g100 - q * 1250;
-  const std::int64_t nearest = q + ((2 * r > 1250 || (2 * r == 1250 && (q & 1) != 0)) ? 1 : 0);
-  const std::int64_t fine = nearest - 64 * coarse;
-  const std::int64_t c = coarse;
-  const std::int64_t values[8] = {
-      fine % 16, fine / 16, (c % 256) % 16, (c % 256) / 16, c / 256 % 65536, 12, 3, 0};
+// One record: the counts of twice the frequency in kHz, in integers as the
+// converter takes whole and half kHz, and from them the lengths of the five
+// count-dependent values; the other writes have fixed lengths here (the
+// count items end in their zones, 14 columns each).
+void emitRecord(int image, std::uint32_t offset, std::int32_t twiceG) {
+  std::int32_t c = twiceG / 1600;
+  if (twiceG % 1600 < 0) --c;
+  const std::int32_t fine = (2 * (twiceG - c * 1600) + 25) / 50;
+  const auto low16 = [](std::int32_t v) { return static_cast<std::int16_t>(v); };
   static const unsigned char word[2] = {0, 0};
-  for (std::uint32_t i = 0; i < 8; ++i) {
-    (void)!::pwrite(image, word, 2, offset + i);
-    put(itemLength(values[i]));
-  }
+  (void)!::pwrite(image, word, 2, offset);
+  put(itemLength(fine % 16));
+  (void)!::pwrite(image, word, 2, offset + 1);
+  put(itemLength(fine / 16));
+  (void)!::pwrite(image, word, 2, offset + 2);
+  put(itemLength(low16((c % 256) % 16)));
+  (void)!::pwrite(image, word, 2, offset + 3);
+  put(itemLength(low16((c % 256) / 16)));
+  (void)!::pwrite(image, word, 2, offset + 4);
+  put(itemLength(low16(c / 256)));
+  (void)!::pwrite(image, word, 2, offset + 5);
+  put(4);  // " 12 "
+  (void)!::pwrite(image, word, 2, offset + 6);
+  put(3);  // " 3 "
+  (void)!::pwrite(image, word, 2, offset + 7);
+  put(3);  // " 0 "
   (void)!::pwrite(image, word, 2, offset + 9);
-  put(2);
-  const std::size_t fineItem = zoned(0, itemLength(fine));
-  put(fineItem);
-  put(zoned(fineItem, itemLength(coarse)));
-  put(6);
+  put(2);   // the end of the values line
+  put(14);  // the fine count in its zone
+  put(14);  // the coarse count in its zone
+  put(6);   // " 60 " and the line end
 }
 
 // The summary item: the image offset as a Single with 7 significant digits.
@@ -295,13 +312,19 @@ int main() {
 
   put(2);
   std::uint32_t offset = 0;
-  std::string line;   // the line last read, kept until the next one is taken
-  std::string spare;  // the next line is read into this one
-  while (!in.atEnd()) {
-    readLine(in, spare);
-    line.swap(spare);
-    emitRecord(images[receiveImage], offset, fieldHundredths(line, 0) - 2160000);
-    emitRecord(images[transmitImage], offset, fieldHundredths(line, 10));
+  // The line last read and the one read into next, swapped, as the
+  // converter keeps them.
+  LineStorage storages[2];
+  LineStorage* line = &storages[0];
+  LineStorage* spare = &storages[1];
+  LineHead head;
+  while (in.more()) {
+    readLine(in, *spare, head);
+    std::swap(line, spare);
+    const std::size_t rest = head.length > 10 ? head.length - 10 : 0;
+    emitRecord(images[receiveImage], offset,
+               halfKilohertz(head.bytes, head.length < 8 ? head.length : 8) - 43200);
+    emitRecord(images[transmitImage], offset, halfKilohertz(head.bytes + 10, rest));
     offset += 8;
   }
   ::close(images[0]);
