@@ -204,7 +204,14 @@ void readLine(Input& in, LineStorage& storage, LineHead& head) {
       continue;
     }
     in.index += run + 1;
-    if (in.index == in.fill && !in.refill()) return;
+    if (in.index == in.fill) {
+      // The look-ahead refills the block the head may stand in.
+      if (head.bytes != head.held) {
+        std::memcpy(head.held, head.bytes, head.length);
+        head.bytes = head.held;
+      }
+      if (!in.refill()) return;
+    }
     if (in.buffer[in.index] == '\n') ++in.index;
     return;
   }
