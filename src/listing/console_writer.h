@@ -28,12 +28,11 @@ class ConsoleWriter {
   bool redirected() const { return redirected_; }
 
  private:
-  void printItem(std::string_view item, ItemSeparator separator);
-  // Kept out of line, so the number items' common path stays short.
-  [[gnu::noinline]] void printArranged(std::string_view item, ItemSeparator separator);
-  [[gnu::noinline]] void printLongArranged(std::string_view item, ItemSeparator separator);
-  std::size_t composeItem(std::string_view item, ItemSeparator separator, char* buffer);
-  void write(std::string_view bytes);
+  // The item stands at [begin, end) with two bytes free before it and
+  // 2 + zoneWidth after it: puts a line end from the fit check and the
+  // separator's bytes around it, moves the column and writes it all.
+  void printInPlace(char* begin, char* end, ItemSeparator separator);
+  void write(const char* bytes, std::size_t size);
 
   platform::Platform& platform_;
   bool redirected_;

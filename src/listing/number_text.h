@@ -13,11 +13,16 @@ namespace koveta::listing {
 // The text of one number item, held in place: no number text of the listing
 // is longer than 14 characters, its trailing blank included. A text starts
 // at a chosen place, so that digits can be put in front of it, right to left.
+// Room is kept on either side for what the console writer puts around an
+// item (a line end before it; a zone's blanks or a line end after it), so
+// the whole output of a print call is put together where the text stands.
 class NumberText {
  public:
   static constexpr std::size_t capacity = 16;
+  static constexpr std::size_t roomBefore = 2;
+  static constexpr std::size_t roomAfter = 16;
 
-  explicit NumberText(std::size_t start = 0) : begin_(start), end_(start) {}
+  explicit NumberText(std::size_t start = 0) : begin_(roomBefore + start), end_(begin_) {}
 
   void prepend(char c) { chars_[--begin_] = c; }
   void append(char c) { chars_[end_++] = c; }
@@ -25,9 +30,11 @@ class NumberText {
     for (const char c : text) append(c);
   }
   std::string_view view() const { return {chars_.data() + begin_, end_ - begin_}; }
+  char* begin() { return chars_.data() + begin_; }
+  char* end() { return chars_.data() + end_; }
 
  private:
-  std::array<char, capacity> chars_;
+  std::array<char, roomBefore + capacity + roomAfter> chars_;
   std::size_t begin_;
   std::size_t end_;
 };
