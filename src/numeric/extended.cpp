@@ -164,27 +164,6 @@ Extended Extended::add(const Extended& a, const Extended& b) {
   const Extended& small = aIsBigger ? b : a;
   const std::int64_t distance = std::int64_t{big.exponent_} - small.exponent_;
 
-  // When the smaller operand loses no bits in the alignment (whole numbers
-  // and other short values), 64 bits suffice: a difference is exact, a sum
-  // rounds only when it carries out, and then by its lowest bit alone.
-  if (distance < 64 && (distance == 0 || (small.significand_ << (64 - distance)) == 0)) {
-    const std::uint64_t aligned = small.significand_ >> distance;
-    if (big.negative_ == small.negative_) {
-      const std::uint64_t sum = big.significand_ + aligned;
-      if (sum >= big.significand_) return Extended(big.negative_, big.exponent_, sum);
-      // 2^64 + sum: keep 64 bits; a dropped 1 is exactly a half, ties to even.
-      // The sum is below 2^65 - 1, so the increment cannot carry again.
-      std::uint64_t kept = (sum >> 1) | topBit;
-      if ((sum & 1) != 0 && (kept & 1) != 0) ++kept;
-      return Extended(big.negative_, saturatedExponent(std::int64_t{big.exponent_} + 1), kept);
-    }
-    const std::uint64_t difference = big.significand_ - aligned;
-    if (difference == 0) return Extended(false, 0, 0);
-    const int zeros = std::countl_zero(difference);
-    return Extended(big.negative_, saturatedExponent(std::int64_t{big.exponent_} - zeros),
-                    difference << zeros);
-  }
-
   // 62 guard bits below the bigger significand; the sum stays below 2^127.
   constexpr int guard = 62;
   const Wide bigPart = Wide{big.significand_} << guard;
