@@ -1,4 +1,6 @@
-// The standard streams, the keyboard and the environment of a POSIX system.
+// The start-up settings, the standard output and the keyboard of a POSIX
+// system; the console test, the wait and the environment are in
+// posix_console_common.cpp, shared with WASI.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,10 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <ctime>
-#include <memory>
-#include <string>
+#include <cstddef>
 
 #include "platform/posix_platform.h"
 
@@ -115,10 +114,6 @@ PosixPlatform::PosixPlatform() {
   sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-bool PosixPlatform::isConsole(StandardStream stream) {
-  return isatty(stream == StandardStream::input ? inputFd : outputFd) == 1;
-}
-
 // Almost every write takes all its bytes at once; what is left over after a
 // short count, an interruption or a full non-blocking descriptor goes through
 // writeRemainingOutput, out of line, so the common path stays short.
@@ -147,15 +142,6 @@ void PosixPlatform::writeRemainingOutput(ConstBytes data, std::ptrdiff_t written
   }
 }
 
-void PosixPlatform::pause(std::chrono::milliseconds duration) {
-  if (duration.count() <= 0) return;
-  timespec remaining{};
-  remaining.tv_sec = static_cast<time_t>(duration.count() / 1000);
-  remaining.tv_nsec = static_cast<long>((duration.count() % 1000) * 1000000);
-  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-  }
-}
-
 void PosixPlatform::waitForKey() {
   termios current{};
   if (tcgetattr(inputFd, &current) != 0) {
@@ -176,13 +162,5 @@ void PosixPlatform::waitForKey() {
   while (tcsetattr(inputFd, TCSANOW, &savedTerminal) != 0 && errno == EINTR) {
   }
 }
-
-std::optional<std::string> PosixPlatform::environmentVariable(std::string_view name) {
-  const std::string key(name);
-  if (const char* value = std::getenv(key.c_str())) return std::string(value);
-  return std::nullopt;
-}
-
-std::unique_ptr<Platform> makeSystemPlatform() { return std::make_unique<PosixPlatform>(); }
 
 }  // namespace koveta::platform

@@ -8,8 +8,10 @@
 
 namespace koveta::platform {
 
-// The platform of a POSIX system. File requests live in posix_platform.cpp,
-// the standard streams, keyboard and environment in posix_console.cpp.
+// The platform of a POSIX system (and of WASI). File requests live in
+// posix_platform.cpp; the standard streams, keyboard and environment in
+// posix_console_common.cpp and posix_console.cpp (wasi_console.cpp under
+// WASI).
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform();
