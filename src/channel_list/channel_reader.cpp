@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "channel_list/detail/byte_source.h"
 #include "files/file_open.h"
@@ -26,12 +27,14 @@ constexpr std::array<ByteKind, 256> byteKinds = [] {
   return kinds;
 }();
 
-// The end of the run of ordinary bytes that starts at from.
+// The end of the run of ordinary bytes that starts at from, at most to,
+// where a 0 stands behind the bytes read: the C library's span scan stops
+// at the first LF, CR or end-of-data mark, or at a NUL (of the list, or
+// that one).
 const std::uint8_t* ordinaryRunEnd(const std::uint8_t* from, const std::uint8_t* to) {
-  while (from != to && byteKinds[*from] == ByteKind::ordinary) {
-    ++from;
-  }
-  return from;
+  static constexpr char stops[] = {'\n', '\r', static_cast<char>(detail::endOfDataMark), '\0'};
+  const std::uint8_t* const end = from + std::strcspn(reinterpret_cast<const char*>(from), stops);
+  return end < to ? end : to;
 }
 
 // The input entry under the number: 52 when none is open, 54 when it is an

@@ -13,7 +13,9 @@ namespace koveta::files {
 // on it, the table owns it.
 struct InputChannel {
   static constexpr std::size_t bufferSize = 512;
-  std::array<std::uint8_t, bufferSize> inputBuffer{};
+  // One byte more than a read takes: a 0 behind the bytes read, where the
+  // line reader's scan of a run stops.
+  std::array<std::uint8_t, bufferSize + 1> inputBuffer{};
   std::size_t fillCount = 0;
   std::size_t readIndex = 0;
   bool mayHaveData = true;

@@ -14,7 +14,8 @@ bool fillBuffer(platform::Platform& platform, files::OpenFile& file, CallSite si
   if (channel.readIndex < channel.fillCount) {
     return true;
   }
-  const platform::Outcome<std::size_t> got = platform.read(file.osHandle, channel.inputBuffer);
+  const platform::Outcome<std::size_t> got = platform.read(
+      file.osHandle, platform::Bytes(channel.inputBuffer.data(), files::InputChannel::bufferSize));
   if (!got.ok()) {
     raiseRunError(files::errorNumberFor(files::FileStep::read, got.failure), site);
   }
@@ -22,7 +23,8 @@ bool fillBuffer(platform::Platform& platform, files::OpenFile& file, CallSite si
     channel.mayHaveData = false;
     return false;
   }
-  channel.fillCount = std::min(got.value, channel.inputBuffer.size());
+  channel.fillCount = std::min(got.value, files::InputChannel::bufferSize);
+  channel.inputBuffer[channel.fillCount] = 0;
   channel.readIndex = 0;
   return true;
 }
