@@ -142,7 +142,7 @@ Extended Extended::fromDouble(Double value) {
   return fromParts(negative, biased - 1023 - 52 + 63, fraction | (std::uint64_t{1} << 52));
 }
 
-Extended Extended::fromSingleOutsideNormal(Single value) {
+Extended Extended::fromSingle(Single value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
   const auto biased = static_cast<std::int32_t>((bits >> 23) & 0xFF);
@@ -153,7 +153,7 @@ Extended Extended::fromSingleOutsideNormal(Single value) {
   return fromParts(negative, biased - 127 - 23 + 63, fraction | (std::uint64_t{1} << 23));
 }
 
-Extended Extended::add(const Extended& a, const Extended& b) {
+Extended operator+(const Extended& a, const Extended& b) {
   if (a.isZero() && b.isZero()) return Extended(a.negative_ && b.negative_, 0, 0);
   if (a.isZero()) return b;
   if (b.isZero()) return a;
@@ -189,7 +189,7 @@ Extended Extended::add(const Extended& a, const Extended& b) {
   return Extended::roundFrom(big.negative_, scale, difference, sticky);
 }
 
-Extended Extended::multiply(const Extended& a, const Extended& b) {
+Extended operator*(const Extended& a, const Extended& b) {
   const bool negative = a.negative_ != b.negative_;
   if (a.isZero() || b.isZero()) return Extended(negative, 0, 0);
   // The product of two normalised significands lies in [2^126, 2^128): its
@@ -204,7 +204,8 @@ Extended Extended::multiply(const Extended& a, const Extended& b) {
     kept = (kept << 1) | (rest >> 63);
     rest <<= 1;
   }
-  return fromKept(negative, exponent, kept, rest > topBit || (rest == topBit && (kept & 1) != 0));
+  return Extended::fromKept(negative, exponent, kept,
+                            rest > topBit || (rest == topBit && (kept & 1) != 0));
 }
 
 namespace {
@@ -228,23 +229,7 @@ void appendQuotientBit(SignificandQuotient& q, Remainder& remainder, Remainder d
   q.extraBit = true;
 }
 
-// A divisor of at most 32 significant bits (the steps, counts and powers of
-// ten of this program): a × 2^32 / (b / 2^32) in two 64-bit divisions, no
-// 128-bit one.
-SignificandQuotient divideByShort(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t divisor = b >> 32;
-  const std::uint64_t high = a / divisor;  // below 2^33: divisor >= 2^31
-  const std::uint64_t part = (a % divisor) << 32;
-  SignificandQuotient q;
-  q.bits = (Wide{high} << 32) | (part / divisor);
-  std::uint64_t remainder = part % divisor;
-  if (a < b) appendQuotientBit(q, remainder, divisor);
-  q.inexact = remainder != 0;
-  return q;
-}
-
 SignificandQuotient divideSignificands(std::uint64_t a, std::uint64_t b) {
-  if ((b << 32) == 0) return divideByShort(a, b);
   const Wide numerator = Wide{a} << 64;
   SignificandQuotient q;
   q.bits = numerator / b;
@@ -282,7 +267,7 @@ Extended Extended::floor() const {
   return Extended(true, exponent_, up);
 }
 
-std::strong_ordering Extended::compare(const Extended& a, const Extended& b) {
+std::strong_ordering operator<=>(const Extended& a, const Extended& b) {
   if (a.isZero() && b.isZero()) return std::strong_ordering::equal;
   // Signs, with zero treated as between the negatives and the positives.
   const int signA = a.isZero() ? 0 : (a.negative_ ? -1 : 1);
@@ -293,7 +278,7 @@ std::strong_ordering Extended::compare(const Extended& a, const Extended& b) {
   return signA > 0 ? magnitude : 0 <=> magnitude;
 }
 
-std::optional<Single> Extended::roundToSingle() const {
+std::optional<Single> Extended::toSingle() const {
   const auto bits = roundToFormat(exponent_, significand_, singleFormat);
   if (!bits) return std::nullopt;
   const auto sign = static_cast<std::uint32_t>(negative_) << 31;
@@ -307,13 +292,13 @@ std::optional<Double> Extended::toDouble() const {
   return std::bit_cast<Double>(*bits | sign);
 }
 
-std::optional<std::int16_t> Extended::roundToInt16() const {
+std::optional<std::int16_t> Extended::toInt16() const {
   const auto value = roundToInteger(negative_, exponent_, significand_, 32767);
   if (!value) return std::nullopt;
   return static_cast<std::int16_t>(*value);
 }
 
-std::optional<std::int32_t> Extended::roundToInt32() const {
+std::optional<std::int32_t> Extended::toInt32() const {
   const auto value = roundToInteger(negative_, exponent_, significand_, 2147483647);
   if (!value) return std::nullopt;
   return static_cast<std::int32_t>(*value);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -81,149 +80,17 @@ class Extended {
   // when up (kept normalised; the unit may carry into the next power of two).
   static Extended fromKept(bool negative, std::int64_t exponent, std::uint64_t kept, bool up);
 
-  // The short cases, defined inline below; each gives false when the
-  // general path must decide.
-  bool isShortWhole(int bits) const;
-  std::int32_t shortWhole() const;
-  static bool shortSum(const Extended& a, const Extended& b, Extended& sum);
-  static bool shortProduct(const Extended& a, const Extended& b, Extended& product);
-
-  // The general paths.
-  static Extended add(const Extended& a, const Extended& b);
-  static Extended multiply(const Extended& a, const Extended& b);
-  static std::strong_ordering compare(const Extended& a, const Extended& b);
-  static Extended fromSingleOutsideNormal(Single value);
-  std::optional<Single> roundToSingle() const;
-  std::optional<std::int16_t> roundToInt16() const;
-  std::optional<std::int32_t> roundToInt32() const;
-
   bool negative_ = false;
   std::int32_t exponent_ = 0;
   std::uint64_t significand_ = 0;
 };
 
-// --- The short cases, inline ------------------------------------------------
-//
-// Whole numbers and other short values, as the record loop and the counts
-// meet them, take a few instructions here; every other operand goes to the
-// general path out of line. Both give the same bits.
-
-inline Extended Extended::fromSingle(Single value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  const std::uint32_t biased = (bits >> 23) & 0xFF;
-  if (biased != 0 && biased != 0xFF) {  // normal: already 24 significant bits
-    return Extended((bits >> 31) != 0, static_cast<std::int32_t>(biased) - 127,
-                    (std::uint64_t{bits & 0x7FFFFF} | 0x800000) << 40);
-  }
-  return fromSingleOutsideNormal(value);
-}
-
-inline Extended operator+(const Extended& a, const Extended& b) {
-  Extended sum;
-  if (Extended::shortSum(a, b, sum)) return sum;
-  return Extended::add(a, b);
-}
-
 inline Extended operator-(const Extended& a, const Extended& b) { return a + (-b); }
-
-inline Extended operator*(const Extended& a, const Extended& b) {
-  Extended product;
-  if (Extended::shortProduct(a, b, product)) return product;
-  return Extended::multiply(a, b);
-}
 
 inline Extended Extended::operator-() const {
   return Extended(!negative_, exponent_, significand_);
 }
 
-inline std::strong_ordering operator<=>(const Extended& a, const Extended& b) {
-  if (a.negative_ == b.negative_ && a.significand_ != 0 && b.significand_ != 0) {
-    std::strong_ordering magnitude = a.exponent_ <=> b.exponent_;
-    if (magnitude == 0) magnitude = a.significand_ <=> b.significand_;
-    return a.negative_ ? 0 <=> magnitude : magnitude;
-  }
-  return Extended::compare(a, b);
-}
-
 inline bool operator==(const Extended& a, const Extended& b) { return (a <=> b) == 0; }
-
-inline std::optional<Single> Extended::toSingle() const {
-  // At most 24 significant bits in the normal range: nothing to round.
-  if (significand_ != 0 && (significand_ << 24) == 0 && exponent_ >= -126 && exponent_ <= 127) {
-    const auto bits = static_cast<std::uint32_t>(negative_) << 31 |
-                      static_cast<std::uint32_t>(exponent_ + 127) << 23 |
-                      (static_cast<std::uint32_t>(significand_ >> 40) & 0x7FFFFF);
-    return std::bit_cast<Single>(bits);
-  }
-  return roundToSingle();
-}
-
-inline std::optional<std::int16_t> Extended::toInt16() const {
-  if (isShortWhole(15)) return static_cast<std::int16_t>(shortWhole());
-  return roundToInt16();
-}
-
-inline std::optional<std::int32_t> Extended::toInt32() const {
-  if (isShortWhole(31)) return shortWhole();
-  return roundToInt32();
-}
-
-// A whole number of magnitude below 2^bits (bits at most 31) converts exactly.
-inline bool Extended::isShortWhole(int bits) const {
-  return exponent_ >= 0 && exponent_ < bits && (significand_ << 1 << exponent_) == 0;
-}
-
-inline std::int32_t Extended::shortWhole() const {
-  const auto magnitude = static_cast<std::int32_t>(significand_ >> (63 - exponent_));
-  return negative_ ? -magnitude : magnitude;
-}
-
-// Exact when the smaller operand loses no bits in the alignment and the sum
-// fits 64 bits.
-inline bool Extended::shortSum(const Extended& a, const Extended& b, Extended& sum) {
-  if (a.significand_ == 0 || b.significand_ == 0) return false;
-  const bool aIsBigger =
-      a.exponent_ > b.exponent_ || (a.exponent_ == b.exponent_ && a.significand_ >= b.significand_);
-  const Extended& big = aIsBigger ? a : b;
-  const Extended& small = aIsBigger ? b : a;
-  const std::int64_t distance = std::int64_t{big.exponent_} - small.exponent_;
-  if (distance >= 64 || (small.significand_ & ((std::uint64_t{1} << distance) - 1)) != 0) {
-    return false;
-  }
-  const std::uint64_t aligned = small.significand_ >> distance;
-  if (big.negative_ == small.negative_) {
-    const std::uint64_t total = big.significand_ + aligned;
-    if (total >= big.significand_) {
-      sum = Extended(big.negative_, big.exponent_, total);
-      return true;
-    }
-    // Carried out of 64 bits: exact when the bit shifted out is 0.
-    if ((total & 1) != 0 || big.exponent_ >= exponentLimit) return false;
-    sum = Extended(big.negative_, big.exponent_ + 1, (total >> 1) | std::uint64_t{1} << 63);
-    return true;
-  }
-  const std::uint64_t difference = big.significand_ - aligned;
-  const int zeros = difference == 0 ? 0 : std::countl_zero(difference);
-  if (big.exponent_ - zeros < -exponentLimit) return false;  // saturates
-  sum = difference == 0 ? Extended()
-                        : Extended(big.negative_, big.exponent_ - zeros, difference << zeros);
-  return true;
-}
-
-// Exact when both operands have at most 32 significant bits: the product
-// has at most 64.
-inline bool Extended::shortProduct(const Extended& a, const Extended& b, Extended& product) {
-  if (a.significand_ == 0 || b.significand_ == 0 || (a.significand_ << 32) != 0 ||
-      (b.significand_ << 32) != 0) {
-    return false;
-  }
-  const std::uint64_t bits = (a.significand_ >> 32) * (b.significand_ >> 32);  // >= 2^62
-  const auto carry = static_cast<std::int32_t>(bits >> 63);
-  const std::int64_t exponent = std::int64_t{a.exponent_} + b.exponent_ + carry;
-  if (exponent < -exponentLimit || exponent > exponentLimit) return false;
-  product = Extended(a.negative_ != b.negative_, static_cast<std::int32_t>(exponent),
-                     bits << (1 - carry));
-  return true;
-}
 
 }  // namespace koveta::numeric
