@@ -8,18 +8,25 @@
 # koveta_minimal (default: the bench/ folder of the same build tree).
 # Generates channel lists of 1,000, 50,000 and 1,000,000 lines and one of
 # 32,000-character lines in a temporary directory, runs the converter and the
-# floor program on each, alternating, with standard output to a file, and
-# reports wall and CPU time per line (min, median and max of the runs, and of
-# the pair-by-pair ratio to the floor), system calls per line by kind, peak
-# resident memory and instructions per line (callgrind); then start-up on an
-# empty list against a minimal C program, in alternating rounds.
+# floor program (bench/floor.cpp: the converter's system calls, call by
+# call, and next to no work) on each, in alternating pairs, with standard
+# output to a file and then to /dev/null, and reports wall and CPU time per
+# line (min, median and max of the runs, the ratio of the medians and
+# min/median/max of the pair-by-pair ratios to the floor), system calls per
+# line by kind, peak resident memory and instructions per line (callgrind,
+# net of the empty list's start-up); checks the floor's calls against the
+# converter's (tests/bench/floor_calls.sh); then start-up on an empty list
+# against a minimal C program, in alternating rounds. Timings on a shared
+# machine are noisy: the pairs alternate so that a change of load hits both
+# programs, and the load average is printed at the start.
 #
 # Environment: SIZES (default "1000 50000 1000000"), LONG_LINES (lines of the
-# 32,000-character list, default 1000), REPEAT (runs per timing, default by
-# size), STRACE_MAX (largest list counted with strace, default 100000; larger
-# ones are counted with perf's system-call tracepoints where they can be
-# read, else with strace too), STARTUP_ROUNDS and STARTUP_RUNS (default 10
-# rounds of 30 runs of each program), KEEP=1 keeps the temporary directory.
+# 32,000-character list, default 1000), REPEAT (pairs per timing and output,
+# default by size), OUTPUTS (default "file null"), STRACE_MAX (largest list
+# counted with strace, default 100000; larger ones are counted with perf's
+# system-call tracepoints where they can be read, else with strace too),
+# STARTUP_ROUNDS and STARTUP_RUNS (default 10 rounds of 30 runs of each
+# program), KEEP=1 keeps the temporary directory.
 set -euo pipefail
 
 if [[ $# -lt 1 || ! -x $1 ]]; then
@@ -82,10 +89,12 @@ run_dir() {  # list-name program-name
 
 # --- Measurements -----------------------------------------------------------
 
-# Wall, user and system seconds of one run, standard output to a file.
-time_once() {  # dir program
-  local TIMEFORMAT='%3R %3U %3S'
-  ( cd "$1" && { time "$2" >listing.txt 2>/dev/null; } 2>&1 )
+# Wall, user and system seconds of one run, standard output to a file or
+# to /dev/null.
+time_once() {  # dir program [file|null]
+  local TIMEFORMAT='%3R %3U %3S' out=listing.txt
+  [[ ${3:-file} == null ]] && out=/dev/null
+  ( cd "$1" && { time "$2" >"$out" 2>/dev/null; } 2>&1 )
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -160,6 +169,7 @@ for method in $methods; do
   done
 done
 
+outputs=${OUTPUTS:-"file null"}
 declare -A rss ratio ratio_spread reads_per_line writes_per_line pwrites_per_line others list_bytes
 printf '%-6s %8s %-7s %11s %11s %11s %9s %8s %8s %8s %8s\n' \
   list lines program "wall us/ln" "user us/ln" "sys us/ln" "RSS KiB" \
@@ -179,19 +189,25 @@ for entry in "${lists[@]}"; do
     repeat=21
   fi
   # Alternate the two programs so that a change in machine load hits both,
-  # each going first in every other pair.
-  : >"$work/times-$name-koveta"
-  : >"$work/times-$name-floor"
+  # each going first in every other pair; standard output to a file, then
+  # to /dev/null.
   time_once "$(run_dir "$name" koveta)" "$koveta" >/dev/null  # warm the page cache
-  for ((r = 0; r < repeat; r++)); do
-    order=(koveta floor)
-    ((r % 2 == 1)) && order=(floor koveta)
-    for program in "${order[@]}"; do
-      binary=$koveta
-      [[ $program == floor ]] && binary=$floor
-      time_once "$(run_dir "$name" "$program")" "$binary" >>"$work/times-$name-$program"
+  for out in $outputs; do
+    : >"$work/times-$name-$out-koveta"
+    : >"$work/times-$name-$out-floor"
+    for ((r = 0; r < repeat; r++)); do
+      order=(koveta floor)
+      ((r % 2 == 1)) && order=(floor koveta)
+      for program in "${order[@]}"; do
+        binary=$koveta
+        [[ $program == floor ]] && binary=$floor
+        time_once "$(run_dir "$name" "$program")" "$binary" "$out" >>"$work/times-$name-$out-$program"
+      done
     done
   done
+  first_out=${outputs%% *}
+  cp "$work/times-$name-$first_out-koveta" "$work/times-$name-koveta"
+  cp "$work/times-$name-$first_out-floor" "$work/times-$name-floor"
   declare -A wall=()
   for program in koveta floor; do
     binary=$koveta
@@ -228,19 +244,24 @@ for entry in "${lists[@]}"; do
   list_bytes[$name]=$bytes
   listing_koveta=$(stat -c %s "$work/run-$name-koveta/listing.txt")
   listing_floor=$(stat -c %s "$work/run-$name-floor/listing.txt")
-  ratio[$name]=$(awk -v a="${wall[koveta]}" -v b="${wall[floor]}" 'BEGIN { printf "%.3f", a / b }')
-  awk '{ print $1 }' "$work/times-$name-koveta" >"$work/wall-$name-koveta"
-  awk '{ print $1 }' "$work/times-$name-floor" >"$work/wall-$name-floor"
-  ratio_spread[$name]=$(ratios "$work/wall-$name-koveta" "$work/wall-$name-floor" | spread)
   printf '       %s: %d bytes, %.2f reads of 512 bytes; listing %d bytes (floor %d)\n' \
     "$name" "$bytes" "$(per_line "$bytes" 512)" "$listing_koveta" "$listing_floor"
-  # shellcheck disable=SC2046
-  printf '       wall us/line min/median/max of %d runs: koveta %s, floor %s\n' "$repeat" \
-    "$(fmt3 $(spread <"$work/wall-$name-koveta") "$(awk -v n="$lines" 'BEGIN { print 1e6 / n }')")" \
-    "$(fmt3 $(spread <"$work/wall-$name-floor") "$(awk -v n="$lines" 'BEGIN { print 1e6 / n }')")"
-  # shellcheck disable=SC2086
-  printf '       wall koveta/floor: %s (ratio of the medians); pair by pair min/median/max %s\n' \
-    "${ratio[$name]}" "$(fmt3 ${ratio_spread[$name]})"
+  for out in $outputs; do
+    for program in koveta floor; do
+      awk '{ print $1 }' "$work/times-$name-$out-$program" >"$work/wall-$name-$out-$program"
+    done
+    ratio[$name-$out]=$(awk -v a="$(median <"$work/wall-$name-$out-koveta")" \
+      -v b="$(median <"$work/wall-$name-$out-floor")" 'BEGIN { printf "%.3f", a / b }')
+    ratio_spread[$name-$out]=$(ratios "$work/wall-$name-$out-koveta" "$work/wall-$name-$out-floor" | spread)
+    # shellcheck disable=SC2046
+    printf '       output to %s, wall us/line min/median/max of %d runs: koveta %s, floor %s\n' \
+      "$out" "$repeat" \
+      "$(fmt3 $(spread <"$work/wall-$name-$out-koveta") "$(awk -v n="$lines" 'BEGIN { print 1e6 / n }')")" \
+      "$(fmt3 $(spread <"$work/wall-$name-$out-floor") "$(awk -v n="$lines" 'BEGIN { print 1e6 / n }')")"
+    # shellcheck disable=SC2086
+    printf '       output to %s, koveta/floor: %s (ratio of the medians); pair by pair min/median/max %s\n' \
+      "$out" "${ratio[$name-$out]}" "$(fmt3 ${ratio_spread[$name-$out]})"
+  done
   differences=$(count_differences "$work/calls-$name-koveta" "$work/calls-$name-floor")
   if [[ -z $differences ]]; then
     echo "       calls by kind ($method): koveta and the floor the same, $(calls_of total "$counts") in all"
@@ -250,28 +271,15 @@ for entry in "${lists[@]}"; do
 done
 echo
 
-# The floor must make the same requests as the converter: compare the two
-# traces of the 1,000-line list (or the smallest one), call by call, with the
-# data left out.
-first=${lists[0]%%:*}
-trace() {  # program: a fresh directory of the same name length for both
-  local dir=$work/trace-$2
-  rm -rf "$dir"
-  mkdir "$dir"
-  ln "$work/list-$first.chn" "$dir/koveta.chn"
-  ( cd "$dir" && strace -s 0 -e trace=openat,close,read,write,pwrite64,getcwd,getdents64,newfstatat,ioctl \
-      -o ../trace-$2.txt "$1" >listing.txt 2>/dev/null )
-  # From the first getcwd on: the loader's requests are not the program's.
-  sed -E "s#$dir#DIR#g; s/0x[0-9a-f]+/ADDR/g; s/\\{[^}]*\\}/{...}/g" "$work/trace-$2.txt" |
-    awk '/^getcwd/ { on = 1 } on'
-}
-if diff <(trace "$koveta" a) <(trace "$floor" b) >"$work/trace.diff"; then
-  echo "system calls of koveta and the floor on the $first list: identical, call by call" \
-    "($(grep -c . "$work/trace-a.txt") traced)"
+# The floor must make the same requests as the converter: the test of the
+# test suite, on its small lists, call by call.
+if bash "$here/../tests/bench/floor_calls.sh" "$koveta" "$floor" >"$work/floor-calls.txt" 2>&1; then
+  echo "system calls of koveta and the floor, call by call: the same ($(tr '\n' ';' <"$work/floor-calls.txt"))"
 else
-  echo "system calls of koveta and the floor on the $first list DIFFER (first lines of the diff):"
-  head -20 "$work/trace.diff"
+  echo "system calls of koveta and the floor DIFFER:"
+  head -n 30 "$work/floor-calls.txt"
 fi
+echo
 
 # Memory flat in the lines and the line length.
 smallest=${lists[0]%%:*}
@@ -296,26 +304,41 @@ echo
 # --- Instructions per line --------------------------------------------------
 
 # Callgrind counts the instructions a run executes, the same on a busy
-# machine as on a quiet one. Per line: the first list's count net of the
-# empty list's, so start-up and the loader are left out.
+# machine as on a quiet one. Per line: a list's count net of the empty
+# list's, so start-up and the loader are left out; for the first list and
+# the 50,000-line list where it is measured (the one the fast paths are
+# weighed on).
 declare -A instructions
 instructions_of() {  # dir program
   ( cd "$1" && rm -f KOVETARX.BIN KOVETATX.BIN &&
-      valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$2" >listing.txt 2>callgrind.txt )
+      valgrind --tool=callgrind --callgrind-out-file=/dev/null "$2" >listing.txt 2>callgrind.txt )
   awk '/Collected :/ { print $NF }' "$1/callgrind.txt"
 }
+counted_lists=${lists[0]}
+for entry in "${lists[@]}"; do
+  [[ $entry == 50000:* && $entry != "${lists[0]}" ]] && counted_lists="$counted_lists $entry"
+done
 if command -v valgrind >/dev/null; then
-  first_lines=${lists[0]##*:}
   for program in koveta floor; do
     binary=$koveta
     [[ $program == floor ]] && binary=$floor
     empty_count=$(instructions_of "$(run_dir empty "$program")" "$binary")
-    list_count=$(instructions_of "$(run_dir "${lists[0]%%:*}" "$program")" "$binary")
-    instructions[$program]=$(awk -v a="$list_count" -v b="$empty_count" -v n="$first_lines" \
-      'BEGIN { printf "%.0f", (a - b) / n }')
+    for entry in $counted_lists; do
+      list_count=$(instructions_of "$(run_dir "${entry%%:*}" "$program")" "$binary")
+      instructions[$program-${entry%%:*}]=$(awk -v a="$list_count" -v b="$empty_count" \
+        -v n="${entry##*:}" 'BEGIN { printf "%.0f", (a - b) / n }')
+    done
+    instructions[$program-empty]=$empty_count
   done
-  echo "instructions per line (callgrind, ${lists[0]%%:*} list net of the empty one):" \
-    "koveta ${instructions[koveta]}, floor ${instructions[floor]}"
+  for entry in $counted_lists; do
+    name=${entry%%:*}
+    echo "instructions per line (callgrind, $name list net of the empty one):" \
+      "koveta ${instructions[koveta-$name]}, floor ${instructions[floor-$name]}," \
+      "koveta above the floor $((instructions[koveta-$name] - instructions[floor-$name]))"
+  done
+  echo "instructions of the empty run: koveta ${instructions[koveta-empty]}, floor ${instructions[floor-empty]}"
+  instructions_target=${counted_lists##* }
+  instructions_target=${instructions_target%%:*}
 else
   echo "instructions per line: valgrind not found, not measured"
 fi
@@ -394,13 +417,13 @@ done
 for entry in "${lists[@]}"; do
   name=${entry%%:*}
   lines=${entry##*:}
-  if [[ $name == long ]]; then
-    echo "  wall time, 32,000-character lines: ${ratio[$name]} times the floor (at most 1.2):" \
-      "$(verdict "${ratio[$name]} <= 1.2")"
-  elif ((lines >= 50000)); then
-    echo "  wall time, $name lines: ${ratio[$name]} times the floor (at most 1.05):" \
-      "$(verdict "${ratio[$name]} <= 1.05")"
-  fi
+  [[ $name != long ]] && ((lines < 50000)) && continue
+  what="$name lines"
+  [[ $name == long ]] && what="32,000-character lines"
+  for out in $outputs; do
+    echo "  wall time, $what, output to $out: ${ratio[$name-$out]} times the floor (at most 1.03):" \
+      "$(verdict "${ratio[$name-$out]} <= 1.03")"
+  done
 done
 largest=""
 for entry in "${lists[@]}"; do
@@ -417,9 +440,9 @@ for entry in "${lists[@]}"; do
   if ((${rss[${entry%%:*}-koveta]} > most)); then most=${rss[${entry%%:*}-koveta]}; fi
 done
 echo "  peak RSS below 4 MB on every list: at most $most KiB: $(verdict "$most < 4096")"
-if [[ -n ${instructions[koveta]:-} ]]; then
-  echo "  instructions per line: ${instructions[koveta]} (at most 12,000):" \
-    "$(verdict "${instructions[koveta]} <= 12000")"
+if [[ -n ${instructions_target:-} ]]; then
+  echo "  instructions per line, $instructions_target list: ${instructions[koveta-$instructions_target]} (at most 3,000):" \
+    "$(verdict "${instructions[koveta-$instructions_target]} <= 3000")"
 fi
 echo "  start-up: $startup_ratio times the minimal C program (at most 1.2):" \
   "$(verdict "$startup_ratio <= 1.2")"
