@@ -180,7 +180,7 @@ for entry in "${lists[@]}"; do
   if [[ -n ${REPEAT:-} ]]; then
     repeat=$REPEAT
   elif ((lines >= 1000000)); then
-    repeat=5
+    repeat=3
   elif ((lines >= 50000)); then
     repeat=21
   elif [[ $name == long ]]; then

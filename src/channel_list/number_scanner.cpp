@@ -250,8 +250,9 @@ std::int64_t hexOrOctalInteger(const NumberSyntax& syntax) {
 // this Double for such a text: its result is the value times 1 + e with
 // |e| < 2^-61 (the digits are exact, and at most four roundings to 64 bits
 // follow), much closer than the 2^-54 at which rounding to a Double could
-// move it to another Double.
-std::optional<Double> plainDecimalValue(std::string_view text) {
+// move it to another Double. A fast path beside the staged conversion
+// (docs/performance.md lists it).
+std::optional<Double> plainDecimalShortcut(std::string_view text) {
   if (text.size() > maxNumberLength) return std::nullopt;
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -335,7 +336,7 @@ Double numberValue(const NumberSyntax& syntax, CallSite site) {
 }
 
 Double scanNumber(std::string_view text, CallSite site) {
-  if (const std::optional<Double> plain = plainDecimalValue(text)) return *plain;
+  if (const std::optional<Double> plain = plainDecimalShortcut(text)) return *plain;
   return numberValue(parseNumber(text), site);
 }
 

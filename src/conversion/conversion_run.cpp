@@ -77,8 +77,8 @@ void ConversionRun::convertLine() {
 void ConversionRun::emitRecord(const Counts& counts, Single imageNumber) {
   const std::array<Integer, 8> values = recordValues(counts);
   const Integer f = toInteger(ext(imageNumber), site::imageNumberToInteger);
-  if (isSmallWholeOffset(state_.imageOffset)) {
-    emitRecordAtSmallOffset(values, f);
+  if (!generalRecordLoopOnly_ && isSmallWholeOffset(state_.imageOffset)) {
+    smallOffsetRecordShortcut(values, f);
   } else {
     emitRecordAtAnyOffset(values, f);
   }
@@ -93,7 +93,7 @@ void ConversionRun::emitRecord(const Counts& counts, Single imageNumber) {
 
 // The record loop in integers: the same positions, values, listing and loop
 // counter as the loop below, for the offsets where its arithmetic is exact.
-void ConversionRun::emitRecordAtSmallOffset(const std::array<Integer, 8>& values, Integer f) {
+void ConversionRun::smallOffsetRecordShortcut(const std::array<Integer, 8>& values, Integer f) {
   const auto offset = static_cast<std::int32_t>(state_.imageOffset);
   state_.elementIndex = 1;
   for (std::int32_t element = 1; element <= 8; ++element) {

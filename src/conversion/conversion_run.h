@@ -46,19 +46,25 @@ class ConversionRun {
   void convertLine();
 
   RunState& state() { return state_; }
+  // Every record through the general loop, never the small-offset
+  // shortcut: for the test that holds the two together.
+  void useGeneralRecordLoopOnly() { generalRecordLoopOnly_ = true; }
 
  private:
   Single scanField(Integer start, CallSite takeSite, CallSite scanSite, CallSite storeSite);
   // Writes and lists the record of the counts into image 1 (receive) or 2
   // (transmit).
   void emitRecord(const Counts& counts, Single imageNumber);
-  void emitRecordAtSmallOffset(const std::array<Integer, 8>& values, Integer f);
+  // The record loop in integers where its arithmetic is exact: a fast path
+  // beside the general loop (docs/performance.md lists it).
+  void smallOffsetRecordShortcut(const std::array<Integer, 8>& values, Integer f);
   void emitRecordAtAnyOffset(const std::array<Integer, 8>& values, Integer f);
 
   files::FileTable& table_;
   listing::ConsoleWriter& writer_;
   RunState state_;
   Text spareLine_;  // the buffer the next line is read into
+  bool generalRecordLoopOnly_ = false;
 };
 
 inline void runConversion(files::FileTable& table, listing::ConsoleWriter& writer) {

@@ -25,8 +25,9 @@ Integer low16(std::int32_t value) {
 // from one, so its rounding to 64 bits (an error below 2^-40 here) cannot
 // move its floor c; and the fine count's quotient is rounded by less than
 // 2^-43 while N / 25 = (G - 1600 c) / 25 is never within 1/50 of a
-// half-integer, so its nearest whole number is that of N / 25.
-Counts halfKilohertzCounts(std::int32_t twiceG) {
+// half-integer, so its nearest whole number is that of N / 25. A fast path
+// beside countsOf (docs/performance.md lists it).
+Counts halfKilohertzCountsShortcut(std::int32_t twiceG) {
   constexpr std::int32_t coarseHalves = 1600;  // twice the 800 kHz step
   std::int32_t coarse = twiceG / coarseHalves;
   if (twiceG % coarseHalves < 0) --coarse;                   // toward minus infinity
@@ -59,14 +60,14 @@ Counts countsOf(const Extended& g, CallSite coarseSite, CallSite fineSite) {
 
 Counts receiveCounts(Single rxFrequency) {
   if (const auto twice = twiceWhole(rxFrequency)) {
-    return halfKilohertzCounts(*twice + static_cast<std::int32_t>(2 * rxOffset));
+    return halfKilohertzCountsShortcut(*twice + static_cast<std::int32_t>(2 * rxOffset));
   }
   return countsOf(ext(rxFrequency) + ext(rxOffset), site::receiveCoarseCount,
                   site::receiveFineCount);
 }
 
 Counts transmitCounts(Single txFrequency) {
-  if (const auto twice = twiceWhole(txFrequency)) return halfKilohertzCounts(*twice);
+  if (const auto twice = twiceWhole(txFrequency)) return halfKilohertzCountsShortcut(*twice);
   return countsOf(ext(txFrequency), site::transmitCoarseCount, site::transmitFineCount);
 }
 

@@ -199,8 +199,9 @@ std::string layOut(const DecimalForm& form) {
 
 // The magnitude of a whole number below 10^7 (a count, an offset), from the
 // fields of a normal Single; empty for anything else. Such a number has at
-// most seven digits, so its text is exactly its integer digits.
-std::optional<std::int32_t> smallWholeNumber(int biasedExponent, std::uint32_t fraction) {
+// most seven digits, so its text is exactly its integer digits. A fast path
+// beside the exact expansion (docs/performance.md lists it).
+std::optional<std::int32_t> smallWholeNumberShortcut(int biasedExponent, std::uint32_t fraction) {
   const int exponent = biasedExponent - 127;  // value = 1.fraction × 2^exponent
   if (exponent < 0 || exponent > 23) return std::nullopt;
   const std::uint32_t significand = fraction | 0x800000;
@@ -235,7 +236,7 @@ NumberText singleText(Single value) {
   const auto biasedExponent = static_cast<int>((bits >> 23) & 0xFF);
   std::uint32_t significand = bits & 0x7FFFFF;
   assert(biasedExponent != 0xFF && "singleText needs a finite value");
-  if (const auto whole = smallWholeNumber(biasedExponent, significand)) {
+  if (const auto whole = smallWholeNumberShortcut(biasedExponent, significand)) {
     return integerText(negative ? -*whole : *whole);
   }
   int binaryExponent = -149;  // subnormals: significand × 2^−149

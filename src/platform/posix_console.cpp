@@ -114,9 +114,10 @@ PosixPlatform::PosixPlatform() {
   sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-// Almost every write takes all its bytes at once; what is left over after a
-// short count, an interruption or a full non-blocking descriptor goes through
-// writeRemainingOutput, out of line, so the common path stays short.
+// Almost every write takes all its bytes at once: the single-write shortcut
+// returns after it (a fast path, listed in docs/performance.md). What is
+// left over after a short count, an interruption or a full non-blocking
+// descriptor goes through writeRemainingOutput, out of line.
 void PosixPlatform::writeOutput(ConstBytes data) {
   if (data.empty()) return;
   const ssize_t written = write(outputFd, data.data(), data.size());
