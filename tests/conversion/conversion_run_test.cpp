@@ -272,6 +272,48 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"negative", -8, {}, 0, {{error::badRecordNumber, site::elementWrite}}}),
     [](const ::testing::TestParamInfo<OffsetCase>& param) { return param.param.name; });
 
+// The small-offset shortcut of the record loop against the general loop:
+// the same writes, listing, loop counter and next offset, over whole
+// offsets from 0 to the last record below 2^24 and frequencies that make
+// every record value take one and two digits.
+TEST(ConversionRun, SmallOffsetShortcutAgreesWithTheGeneralRecordLoop) {
+  struct Run {
+    std::vector<WriteRecorder::Write> writes;
+    std::string listing;
+    Single nextOffset;
+    Single elementIndex;
+    bool operator==(const Run&) const = default;
+  };
+  const auto runAt = [](Single offset, Single rx, Single tx, bool general) {
+    WriteRecorder platform;
+    files::FileTable table(platform);
+    listing::ConsoleWriter writer(platform, true);
+    files::openImage(table, receiveImageName, receiveImageNumber, {});
+    files::openImage(table, transmitImageName, transmitImageNumber, {});
+    ConversionRun run(table, writer);
+    if (general) run.useGeneralRecordLoopOnly();
+    run.state().imageOffset = offset;
+    run.state().rxFrequency = rx;
+    run.state().txFrequency = tx;
+    run.convertLine();
+    return Run{platform.writes, platform.outputText(), run.state().imageOffset,
+               run.state().elementIndex};
+  };
+  int compared = 0;
+  for (const Single offset :
+       {0.0f, 8.0f, 1000.0f, 65528.0f, 1048576.0f, 16777200.0f, 16777208.0f}) {
+    for (const auto& [rx, tx] : {std::pair{145500.0f, 145500.0f}, std::pair{438012.5f, 430412.5f},
+                                 std::pair{21600.0f, 0.0f}, std::pair{1234567.5f, 3.0f}}) {
+      SCOPED_TRACE(::testing::Message() << "offset " << offset << ", rx " << rx << ", tx " << tx);
+      const Run shortcut = runAt(offset, rx, tx, false);
+      ASSERT_EQ(shortcut.writes.size(), 18u);
+      EXPECT_EQ(shortcut, runAt(offset, rx, tx, true));
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 28);
+}
+
 TEST(ConversionRun, ThreeLinesOverwriteEachTrailer) {
   const Outcome outcome = convert("  145500  145500\r\n  438000  430000\r\n\r\n");
   ASSERT_FALSE(outcome.error);

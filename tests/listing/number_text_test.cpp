@@ -130,6 +130,32 @@ TEST(FormatSingle, ReferenceAgreesWithValueTable) {
   }
 }
 
+// Whole numbers below 10^7 take the integer-digit shortcut; they must give
+// the reference's text, as the exact expansion gives it: every one below
+// 2^17, a stride up to 10^7 and the numbers around it, both signs, and the
+// halves beside them, which take the expansion.
+TEST(FormatSingle, SmallWholeNumberShortcutAgreesWithTheReference) {
+  int failures = 0;
+  const auto check = [&](float value) {
+    const std::string expected = referenceSingleText(bitsOf(value));
+    if (formatSingle(value) != expected && failures++ < 10) {
+      ADD_FAILURE() << "bits " << std::hex << bitsOf(value) << ": got '" << formatSingle(value)
+                    << "', expected '" << expected << "'";
+    }
+  };
+  for (int n = 0; n < 131072; ++n) {
+    check(static_cast<float>(n));
+    check(-static_cast<float>(n));
+    check(static_cast<float>(n) + 0.5f);
+  }
+  for (int n = 131072; n < 10000100; n += 97) {
+    check(static_cast<float>(n));
+    check(-static_cast<float>(n));
+  }
+  for (int n = 9999990; n <= 10000010; ++n) check(static_cast<float>(n));
+  EXPECT_EQ(failures, 0);
+}
+
 // Compares formatSingle with the reference on every pattern the source
 // gives; reports the seed and the first few differences.
 class SingleProperty : public ::testing::Test {
