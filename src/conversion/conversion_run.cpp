@@ -32,6 +32,12 @@ bool isSmallWholeOffset(Single offset) {
 
 }  // namespace
 
+ConversionRun::ConversionRun(files::FileTable& table, listing::ConsoleWriter& writer)
+    : table_(table),
+      writer_(writer),
+      receiveFile_(toInteger(ext(1), site::imageNumberToInteger)),
+      transmitFile_(toInteger(ext(2), site::imageNumberToInteger)) {}
+
 void ConversionRun::convertChannelList() {
   state_.imageOffset = 0;
   files::openImage(table_, receiveImageName, receiveImageNumber, site::openReceiveImage);
@@ -68,15 +74,14 @@ Single ConversionRun::scanField(Integer start, CallSite takeSite, CallSite scanS
 }
 
 void ConversionRun::convertLine() {
-  emitRecord(receiveCounts(state_.rxFrequency), 1);
-  emitRecord(transmitCounts(state_.txFrequency), 2);
+  emitRecord(receiveCounts(state_.rxFrequency), receiveFile_);
+  emitRecord(transmitCounts(state_.txFrequency), transmitFile_);
   state_.imageOffset =
       storeSingle(ext(state_.imageOffset) + ext(recordLength), site::storeImageOffset);
 }
 
-void ConversionRun::emitRecord(const Counts& counts, Single imageNumber) {
+void ConversionRun::emitRecord(const Counts& counts, Integer f) {
   const std::array<Integer, 8> values = recordValues(counts);
-  const Integer f = toInteger(ext(imageNumber), site::imageNumberToInteger);
   if (!generalRecordLoopOnly_ && isSmallWholeOffset(state_.imageOffset)) {
     smallOffsetRecordShortcut(values, f);
   } else {

@@ -36,8 +36,7 @@ struct RunState {
 // throws RunError.
 class ConversionRun {
  public:
-  ConversionRun(files::FileTable& table, listing::ConsoleWriter& writer)
-      : table_(table), writer_(writer) {}
+  ConversionRun(files::FileTable& table, listing::ConsoleWriter& writer);
 
   // The whole run; returns after the summary line.
   void convertChannelList();
@@ -54,7 +53,7 @@ class ConversionRun {
   Single scanField(Integer start, CallSite takeSite, CallSite scanSite, CallSite storeSite);
   // Writes and lists the record of the counts into image 1 (receive) or 2
   // (transmit).
-  void emitRecord(const Counts& counts, Single imageNumber);
+  void emitRecord(const Counts& counts, Integer f);
   // The record loop in integers where its arithmetic is exact: a fast path
   // beside the general loop (docs/performance.md lists it).
   void smallOffsetRecordShortcut(const std::array<Integer, 8>& values, Integer f);
@@ -63,6 +62,10 @@ class ConversionRun {
   files::FileTable& table_;
   listing::ConsoleWriter& writer_;
   RunState state_;
+  // The file numbers of the two images, the Integers of 1 and 2: the same
+  // for every record, so converted once.
+  Integer receiveFile_;
+  Integer transmitFile_;
   Text spareLine_;  // the buffer the next line is read into
   bool generalRecordLoopOnly_ = false;
 };
