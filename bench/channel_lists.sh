@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by bench/run.sh and tests/bench/floor_calls.sh: the channel lists
 # of the benchmarks.
 #
