@@ -34,7 +34,8 @@ CLASSES = [
     (r"/(lib/(x86_64|aarch64)-linux-gnu|aarch64-linux-gnu/lib)/libc_nonshared\.a$", None, "C library"),
     # The sanitizers' and fuzzer's run times: only in developer builds,
     # which are never shipped.
-    (r"/libclang_rt\.[a-z_0-9-]+\.a$|/lib(asan|ubsan|lsan|tsan)\.a$", None, "sanitizer run time"),
+    (r"/libclang_rt\.[a-z_0-9-]+\.a$|/lib(asan|ubsan|lsan|tsan)(\.a|_preinit\.o)$", None,
+     "sanitizer run time"),
     (r"\.so(\.[0-9]+)*$", None, "shared library: its package carries its notice"),
 ]
 
