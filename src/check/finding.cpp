@@ -4,6 +4,18 @@
 
 namespace koveta::check {
 
+const char* severityName(Severity severity) {
+  switch (severity) {
+    case Severity::error:
+      return "error";
+    case Severity::warning:
+      return "warning";
+    case Severity::note:
+      return "note";
+  }
+  return "warning";
+}
+
 std::string findingText(const Finding& finding) {
   if (finding.line == 0) return finding.file + ": " + finding.message + "\n";
   return finding.file + ":" + std::to_string(finding.line) + ":" + std::to_string(finding.column) +

@@ -54,7 +54,8 @@ ImageComparison compareImage(const CompareSubject& subject, const std::string& l
                     sideName(subject.side) + " record of channel " + std::to_string(slot + 1) +
                     ", byte " + std::to_string(at) + ": the image holds " +
                     hexRun(existing, slot * slotLength, slotLength) + ", the list gives " +
-                    hexRun(converted, slot * slotLength, slotLength)};
+                    hexRun(converted, slot * slotLength, slotLength),
+                Severity::warning, "image-differs"};
     return comparison;
   }
   if (at == existing.size()) {
@@ -62,7 +63,8 @@ ImageComparison compareImage(const CompareSubject& subject, const std::string& l
         Finding{subject.imageName, 0, 0,
                 "the image ends at byte " + std::to_string(at) + " where the list converts to " +
                     std::to_string(converted.size()) + " bytes, which go on with " +
-                    hexRun(converted, at, slotLength)};
+                    hexRun(converted, at, slotLength),
+                Severity::warning, "image-differs"};
     return comparison;
   }
   const std::size_t from = std::max(at, records * slotLength);
@@ -71,7 +73,8 @@ ImageComparison compareImage(const CompareSubject& subject, const std::string& l
               "byte " + std::to_string(at) + " differs from what the list converts to, after its " +
                   std::to_string(records) + " channels: the image holds " +
                   hexRun(existing, from, slotLength) + ", the list gives " +
-                  hexRun(converted, from, slotLength)};
+                  hexRun(converted, from, slotLength),
+              Severity::warning, "image-differs"};
   return comparison;
 }
 
@@ -83,7 +86,7 @@ std::optional<Finding> longerThanRun(const std::string& imageName, std::size_t e
                                 : "a run writes " + std::to_string(writtenLength) +
                                       " and leaves bytes " + std::to_string(writtenLength) +
                                       " to " + std::to_string(existingLength - 1) + " as they are";
-  return Finding{imageName, 0, 0, message};
+  return Finding{imageName, 0, 0, message, Severity::warning, "stale-tail"};
 }
 
 }  // namespace koveta::check

@@ -9,6 +9,7 @@
 #include "channel_list/number_scanner.h"
 #include "check/byte_walk.h"
 #include "check/field_conversion.h"
+#include "check/streamed_platform.h"
 #include "conversion/conversion_run.h"
 #include "decode/frequency_text.h"
 #include "decode/record_decoder.h"
@@ -73,31 +74,39 @@ std::string stepOf(CallSite site, std::uint8_t number) {
 
 class Checker {
  public:
-  Checker(std::span<const std::uint8_t> bytes, const std::string& listName)
-      : bytes_(bytes), listName_(listName), walk_(bytes) {
-    const auto end = std::find(bytes.begin(), bytes.end(), endOfDataMark);
-    noCarriageReturn_ = std::find(bytes.begin(), end, carriageReturn) == end;
-    endMark_ = static_cast<std::size_t>(end - bytes.begin());
-  }
+  explicit Checker(const std::string& listName) : listName_(listName) {}
 
-  ListCheck run() {
-    platform::MemoryPlatform memory;
-    files::FileTable table(memory);
+  ListCheck run(platform::Platform& source, platform::FileHandle list) {
+    StreamedPlatform stream(source, list, false,
+                            [this](std::span<const std::uint8_t> bytes) { walk_.feed(bytes); });
+    files::FileTable table(stream);
     const std::optional<RunError> opened = captureRunError([&] {
-      memory.addFile(files::resolveFileName(memory, conversion::channelListName, {}),
-                     std::vector<std::uint8_t>(bytes_.begin(), bytes_.end()));
       channel_list::openChannelList(table, conversion::channelListName,
                                     conversion::channelListNumber, site::openChannelList);
     });
     if (!opened) readLines(table);
+    walk_.stopWalking();
+    stream.drain();
+    result_.bytes = walk_.total();
     checkEndOfData();
     sortFindings(result_.findings);
     return std::move(result_);
   }
 
  private:
-  void add(std::size_t line, std::size_t column, std::string message) {
-    result_.findings.push_back({listName_, line, column, std::move(message)});
+  void add(std::size_t line, std::size_t column, std::string message,
+           std::string_view kind, Severity severity = Severity::warning) {
+    const bool firstError = severity == Severity::error && !errorKept_;
+    const bool sameLine = !result_.findings.empty() && result_.findings.back().line == line;
+    const bool room = !capped_ && (result_.findings.size() < keptFindings || sameLine);
+    if (!room && !firstError && kind != "ctrl-z") {
+      capped_ = true;
+      ++result_.omitted;
+      return;
+    }
+    if (severity == Severity::error) errorKept_ = true;
+    result_.findings.push_back(
+        {listName_, line, column, std::move(message), severity, std::string(kind)});
   }
 
   void readLines(files::FileTable& table) {
@@ -129,23 +138,27 @@ class Checker {
     if (stop.number() == error::illegalFunctionCall) {
       message += ": the line reaches 32767 characters";
     }
-    add(result_.lines + 1, 1, message + "; the conversion stops here");
+    add(result_.lines + 1, 1, message + "; the conversion stops here", "run-stops",
+        Severity::error);
   }
 
-  void checkDroppedBytes(const std::vector<ByteWalk::Dropped>& dropped) {
-    if (dropped.empty()) return;
-    add(result_.lines, dropped.front().column,
-        plural(dropped.size(), "NUL byte") + " in this line (the first at file offset " +
-            std::to_string(dropped.front().offset) +
+  void checkDroppedBytes(const ByteWalk::Dropped& dropped) {
+    if (dropped.count == 0) return;
+    add(result_.lines, dropped.column,
+        plural(dropped.count, "NUL byte") + " in this line (the first at file offset " +
+            std::to_string(dropped.offset) +
             ") are dropped and take no column; a file saved as UTF-16 has them, save it as plain "
-            "text");
+            "text",
+        "nul-bytes");
   }
 
   void checkEndOfData() {
-    if (endMark_ + 1 >= bytes_.size()) return;
-    const std::size_t unread = bytes_.size() - endMark_ - 1;
+    const std::optional<std::uint64_t> mark = walk_.endMark();
+    if (!mark || *mark + 1 >= walk_.total()) return;
+    const auto unread = static_cast<std::size_t>(walk_.total() - *mark - 1);
     add(walk_.lineAfter(result_.lines), walk_.columnAfter(result_.lines),
-        "a Ctrl-Z ends the data here: the " + plural(unread, "byte") + " after it are never read");
+        "a Ctrl-Z ends the data here: the " + plural(unread, "byte") + " after it are never read",
+        "ctrl-z");
   }
 
   void checkLine(const Text& line) {
@@ -156,7 +169,8 @@ class Checker {
       add(number, 1,
           std::string(line.empty() ? "an empty" : "a blank") +
               " line is a channel at 0 kHz on both sides, with negative receive counts (coarse " +
-              (blank.counts ? singleText(blank.counts->coarse) : "?") + ")");
+              (blank.counts ? singleText(blank.counts->coarse) : "?") + ")",
+          "blank-line");
       return;
     }
     std::array<FieldConversion, 2> fields{checkField(number, line, Side::receive),
@@ -168,11 +182,13 @@ class Checker {
     const std::size_t first = line.find('\n');
     if (first == Text::npos) return;
     const auto count = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\n'));
+    const bool noCarriageReturn = !walk_.carriageReturnBeforeEndMark();
     add(number, first + 1,
-        noCarriageReturn_
+        noCarriageReturn
             ? "the file has LF line ends, so it reads as one line; convert it with unix2dos"
             : "a LF without CR does not end a line: " + plural(count, "line feed") +
-                  " in this line, and the text after them is part of it");
+                  " in this line, and the text after them is part of it",
+        noCarriageReturn ? "lf-line-ends" : "lone-lf");
   }
 
   FieldConversion checkField(std::size_t number, const Text& line, Side side) {
@@ -183,7 +199,8 @@ class Checker {
     if (allBlank(field)) {
       add(number, start,
           fieldName(side) + " (columns " + std::to_string(start) + " to " +
-              std::to_string(start + fieldWidth - 1) + ") is empty: it reads as 0 kHz");
+              std::to_string(start + fieldWidth - 1) + ") is empty: it reads as 0 kHz",
+          "empty-field");
       return converted;
     }
     const channel_list::NumberSyntax syntax = channel_list::parseNumber(field);
@@ -193,7 +210,8 @@ class Checker {
       const std::size_t last = field.find_last_not_of(" \t");
       add(number, start + first,
           quoted(field.substr(first, last + 1 - first)) + " is no number: " + fieldName(side) +
-              " reads as 0");
+              " reads as 0",
+          "no-number");
     } else {
       checkNumberEnd(number, start, field, syntax, converted);
     }
@@ -202,7 +220,8 @@ class Checker {
       add(number, start,
           "error " + std::to_string(stop.number()) + " " +
               quoted(failure::runErrorMessage(stop.number())) + " in " + fieldName(side) + " (" +
-              stepOf(stop.site(), stop.number()) + "): the conversion stops here");
+              stepOf(stop.site(), stop.number()) + "): the conversion stops here",
+          "run-stops", Severity::error);
     } else if (!noNumber) {
       checkCounts(number, start, side, converted);
     }
@@ -226,7 +245,7 @@ class Checker {
     if (converted.frequency) {
       message += ": the field reads as " + singleText(*converted.frequency);
     }
-    add(number, start + rest, message);
+    add(number, start + rest, message, "number-ends-early");
   }
 
   void checkCounts(std::size_t number, std::size_t start, Side side,
@@ -250,14 +269,15 @@ class Checker {
                            ", fine " + std::to_string(decoded.counts.fine) + ", that is " +
                            kilohertzText(frequencyOf(decoded.counts)) + " kHz"
                      : "its bytes are no counts at all";
-      add(number, start, message);
+      add(number, start, message, "counts-overflow");
       return;
     }
     if (decoded.counts.coarse < 0 || decoded.counts.fine < 0) {
       add(number, start,
           "the " + std::string(sideName(side)) + " counts are negative (" + countsText + "): " +
               (side == Side::receive ? "a receive frequency below 21600 kHz"
-                                     : "a transmit frequency below 0 kHz"));
+                                     : "a transmit frequency below 0 kHz"),
+          "negative-counts");
       return;
     }
     checkRaster(number, start, *converted.frequency, frequencyOf(decoded.counts));
@@ -272,7 +292,8 @@ class Checker {
     add(number, start,
         singleText(requested) + " kHz is off the 12.5 kHz raster: the radio tunes to " +
             kilohertzText(tuned) + " kHz" +
-            (tie ? " (halfway between two steps, the fine count rounds to even)" : ""));
+            (tie ? " (halfway between two steps, the fine count rounds to even)" : ""),
+        "off-raster");
   }
 
   void checkColumns(std::size_t number, const Text& line,
@@ -292,7 +313,8 @@ class Checker {
     if (text(7) && text(8)) {
       add(number, 9,
           "the receive field runs on past column 8: " + quoted(runFrom(8, 10)) +
-              " in columns 9 and 10 is never read" + readsAs(fields[0], "the field"));
+              " in columns 9 and 10 is never read" + readsAs(fields[0], "the field"),
+          "field-runs-on");
     } else {
       for (std::size_t index = 8; index < 10; ++index) {
         if (!text(index)) continue;
@@ -302,7 +324,8 @@ class Checker {
             std::string_view("0123456789.+-&").find(line[9]) != std::string_view::npos;
         const std::string cut = numberCut ? readsAs(fields[1], fieldName(Side::transmit)) : "";
         add(number, index + 1,
-            "columns 9 and 10 are never read: " + quoted(runFrom(index, 10)) + " is ignored" + cut);
+            "columns 9 and 10 are never read: " + quoted(runFrom(index, 10)) + " is ignored" + cut,
+            "columns-9-10");
         break;
       }
     }
@@ -310,22 +333,32 @@ class Checker {
       add(number, lastFieldColumn + 1,
           "the transmit field runs on past column 18: " +
               quoted(runFrom(lastFieldColumn, line.size())) + " is never read" +
-              readsAs(fields[1], "the field"));
+              readsAs(fields[1], "the field"),
+          "field-runs-on");
     }
   }
 
-  std::span<const std::uint8_t> bytes_;
   std::string listName_;
   ByteWalk walk_;
-  bool noCarriageReturn_ = false;
-  std::size_t endMark_ = 0;
+  bool capped_ = false;
+  bool errorKept_ = false;
   ListCheck result_;
 };
 
 }  // namespace
 
+ListCheck checkList(platform::Platform& source, platform::FileHandle list,
+                    const std::string& listName) {
+  return Checker(listName).run(source, list);
+}
+
 ListCheck checkList(std::span<const std::uint8_t> bytes, const std::string& listName) {
-  return Checker(bytes, listName).run();
+  platform::MemoryPlatform memory;
+  const std::string name = "/list";
+  memory.addFile(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  const platform::Outcome<platform::FileHandle> opened =
+      memory.openExisting(name, platform::Access::readOnly);
+  return Checker(listName).run(memory, opened.value);
 }
 
 }  // namespace koveta::check

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/finding.h"
+#include "platform/platform.h"
 
 namespace koveta::check {
 
@@ -16,7 +17,14 @@ namespace koveta::check {
 struct ListCheck {
   std::vector<Finding> findings;  // sorted by line and column
   std::size_t lines = 0;          // channel lines read
+  std::size_t omitted = 0;        // findings counted but not kept
+  std::uint64_t bytes = 0;        // the list's length
 };
+
+// The findings kept in full: those of the first lines up to this many (a
+// line's findings are kept together), the first error and the end of data
+// mark; the rest are counted.
+inline constexpr std::size_t keptFindings = 1000;
 
 // Reads the list through the converter's reader (in memory) and warns of
 // LF line ends, Ctrl-Z before the end, NUL bytes, numbers that end before
@@ -24,7 +32,11 @@ struct ListCheck {
 // 9 and 10, fields that run on past their columns, blank lines, negative
 // counts and counts the record cannot hold, frequencies off the 12.5 kHz
 // raster, and the errors the converter would stop with. The findings carry
-// listName.
+// listName. The list is read from the handle of the platform as a stream,
+// in the reader's requests: memory stays bounded whatever the list.
+ListCheck checkList(platform::Platform& source, platform::FileHandle list,
+                    const std::string& listName);
+// The same for a list in memory.
 ListCheck checkList(std::span<const std::uint8_t> bytes, const std::string& listName);
 
 }  // namespace koveta::check

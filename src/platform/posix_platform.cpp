@@ -41,10 +41,6 @@ bool isExistingDirectory(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// A file that the system reports missing: missing itself, or its directory.
-Failure notFound(const std::string& name) {
-  return isExistingDirectory(parentDirectory(name)) ? Failure::fileNotFound : Failure::pathNotFound;
-}
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -54,10 +50,14 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-// The directory entry whose name equals the last component of fullName
-// ignoring ASCII case: the all-lower-case spelling if present, else the first
-// in byte order. Names are upper-cased before they get here, while users
-// often keep lower-case files.
+}  // namespace
+
+namespace posix {
+
+Failure notFound(const std::string& name) {
+  return isExistingDirectory(parentDirectory(name)) ? Failure::fileNotFound : Failure::pathNotFound;
+}
+
 std::optional<std::string> findIgnoringCase(const std::string& fullName) {
   std::size_t cut = fullName.find_last_of('/');
   std::string directory = parentDirectory(fullName);
@@ -83,6 +83,10 @@ std::optional<std::string> findIgnoringCase(const std::string& fullName) {
   return fullName.substr(0, cut == std::string::npos ? 0 : cut + 1) + *best;
 }
 
+}  // namespace posix
+
+namespace {
+
 int accessFlags(Access access) {
   switch (access) {
     case Access::readWrite:
@@ -102,7 +106,7 @@ Outcome<FileHandle> openPath(const std::string& path, Access access) {
   if (descriptor < 0) {
     int error = errno;
     Failure failure = failureFromErrno(PosixRequest::open, error);
-    if (failure == Failure::fileNotFound) failure = notFound(path);
+    if (failure == Failure::fileNotFound) failure = posix::notFound(path);
     return {{}, failure};
   }
   struct stat status {};
@@ -124,7 +128,7 @@ Outcome<FileHandle> openPath(const std::string& path, Access access) {
 Outcome<FileHandle> PosixPlatform::openExisting(const std::string& fullName, Access access) {
   Outcome<FileHandle> opened = openPath(fullName, access);
   if (opened.failure != Failure::fileNotFound) return opened;
-  if (std::optional<std::string> other = findIgnoringCase(fullName)) {
+  if (std::optional<std::string> other = posix::findIgnoringCase(fullName)) {
     return openPath(*other, access);
   }
   return opened;
@@ -136,7 +140,7 @@ Failure PosixPlatform::createFile(const std::string& fullName) {
       [&] { return ::open(fullName.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666); });
   if (descriptor < 0) {
     Failure failure = failureFromErrno(PosixRequest::create, errno);
-    return failure == Failure::fileNotFound ? notFound(fullName) : failure;
+    return failure == Failure::fileNotFound ? posix::notFound(fullName) : failure;
   }
   return close(FileHandle{static_cast<std::uint64_t>(descriptor)});
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -33,5 +35,17 @@ class PosixPlatform final : public Platform {
   // The rest of a write that did not take all its bytes at once.
   [[gnu::noinline]] void writeRemainingOutput(ConstBytes data, std::ptrdiff_t written);
 };
+
+namespace posix {
+
+// A file that the system reports missing: missing itself, or its directory.
+Failure notFound(const std::string& name);
+// The directory entry whose name equals the last component of fullName
+// ignoring ASCII case: the all-lower-case spelling if present, else the first
+// in byte order. Names are upper-cased before they get here, while users
+// often keep lower-case files.
+std::optional<std::string> findIgnoringCase(const std::string& fullName);
+
+}  // namespace posix
 
 }  // namespace koveta::platform
