@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_probe.h"
 #include "platform/platform.h"
 #include "tools/tool_streams.h"
 
@@ -15,7 +16,9 @@ struct CheckOptions {
 };
 
 // koveta-check after its command line: checks the list and the images beside
-// it and gives the exit status (0 nothing found, 1 warnings, 2 trouble).
-int runCheck(platform::Platform& platform, ToolStreams& streams, const CheckOptions& options);
+// it and gives the exit status (0 nothing found, 1 warnings, 2 trouble). The
+// probe looks at the files of the platform without changing any.
+int runCheck(platform::Platform& platform, platform::FileProbe& probe, ToolStreams& streams,
+             const CheckOptions& options);
 
 }  // namespace koveta::tools

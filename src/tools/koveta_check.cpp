@@ -2,6 +2,7 @@
 // are burned.
 #include <CLI/CLI.hpp>
 
+#include "platform/file_probe.h"
 #include "platform/platform.h"
 #include "tools/check_command.h"
 #include "tools/command_line.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   using namespace koveta::tools;
   const auto platform = koveta::platform::makeSystemPlatform();
+  const auto probe = koveta::platform::makeSystemFileProbe();
   SystemStreams streams(*platform);
 
   CLI::App app(
@@ -29,5 +31,5 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   app.add_flag("-q,--quiet", options.quiet, "Print only the number of warnings");
 
   if (const auto status = parseCommandLine(app, argc, argv, streams)) return *status;
-  return runCheck(*platform, streams, options);
+  return runCheck(*platform, *probe, streams, options);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check/memory_conversion.h"
+#include "platform/memory_file_probe.h"
 #include "platform/memory_platform.h"
 #include "tools/check_command.h"
 #include "tools/decode_command.h"
@@ -43,9 +44,10 @@ class ToolCommand : public ::testing::Test {
   }
 
   int decode(const DecodeOptions& options) { return runDecode(memory, streams, options); }
-  int check(const CheckOptions& options) { return runCheck(memory, streams, options); }
+  int check(const CheckOptions& options) { return runCheck(memory, probe, streams, options); }
 
   MemoryPlatform memory;
+  platform::MemoryFileProbe probe{memory};
   CapturedStreams streams;
 };
 

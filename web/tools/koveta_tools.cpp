@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_probe.h"
 #include "platform/platform.h"
 #include "tools/check_command.h"
 #include "tools/decode_command.h"
@@ -42,7 +43,8 @@ int check(platform::Platform& platform, ToolStreams& streams, Arguments args) {
       return usage(streams, "check: unexpected argument " + std::string(arg));
     }
   }
-  return runCheck(platform, streams, options);
+  const std::unique_ptr<platform::FileProbe> probe = platform::makeSystemFileProbe();
+  return runCheck(platform, *probe, streams, options);
 }
 
 int decode(platform::Platform& platform, ToolStreams& streams, Arguments args) {
