@@ -192,6 +192,34 @@ check_lists)
   expect_rc 2
   expect_err 'koveta-check: missing.chn: file not found'
   ;;
+check_never_blocks)
+  # A FIFO, a directory or a device as the list is refused at once; a FIFO
+  # beside the list is the converter's error 63, told without blocking.
+  [[ "${emulator[*]}" != *wine* ]] || skip "no FIFOs under Windows"
+  limited() {
+    timeout 5 "${emulator[@]}" "$@" >out.txt 2>err.raw </dev/null
+    rc=$?
+    tr -d '\r' <err.raw >err.txt
+  }
+  mkfifo pipe.chn
+  SECONDS=0
+  limited "$check" pipe.chn
+  expect_rc 2
+  expect_err 'koveta-check: pipe.chn: is a FIFO (named pipe), not a channel list (only a regular file is read)'
+  limited "$check" /dev/null
+  expect_rc 2
+  expect_err 'koveta-check: /dev/null: is a character device, not a channel list'
+  mkdir folder.chn
+  limited "$check" folder.chn
+  expect_rc 2
+  expect_err 'koveta-check: folder.chn: is a directory, not a channel list'
+  cp "$example" koveta.chn
+  mkfifo KOVETARX.BIN
+  limited "$check"
+  expect_rc 1
+  expect_out 'KOVETARX.BIN: error 63 "Bad record number": the image is a FIFO (named pipe), which has no file position, so the first write into it stops the conversion'
+  ((SECONDS <= 3)) || fail "the check took $SECONDS s on FIFOs"
+  ;;
 check_images_flipped)
   cp "$example" koveta.chn
   convert
