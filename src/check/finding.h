@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,19 @@ struct Finding {
   std::string message;
   Severity severity = Severity::warning;
   std::string kind;
+  // For a finding about a field: its side ("receive", "transmit"), its text
+  // as read, the value it reads as and the frequency the radio tunes to, in
+  // kHz as decimal text; empty or none where they do not apply.
+  std::string side;
+  std::optional<std::string> text;
+  std::optional<std::string> valueKhz;
+  std::optional<std::string> tunedKhz;
 };
 
 const char* severityName(Severity severity);
+
+Finding makeFinding(std::string file, std::size_t line, std::size_t column, std::string message,
+                    Severity severity = Severity::warning, std::string kind = {});
 
 // "FILE:LINE:COLUMN: message" as compilers write it, or "FILE: message";
 // with LF.

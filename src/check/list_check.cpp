@@ -99,6 +99,7 @@ class Checker {
     const bool firstError = severity == Severity::error && !errorKept_;
     const bool sameLine = !result_.findings.empty() && result_.findings.back().line == line;
     const bool room = !capped_ && (result_.findings.size() < keptFindings || sameLine);
+    lastKept_ = false;
     if (!room && !firstError && kind != "ctrl-z") {
       capped_ = true;
       ++result_.omitted;
@@ -106,7 +107,23 @@ class Checker {
     }
     if (severity == Severity::error) errorKept_ = true;
     result_.findings.push_back(
-        {listName_, line, column, std::move(message), severity, std::string(kind)});
+        makeFinding(listName_, line, column, std::move(message), severity, std::string(kind)));
+    lastKept_ = true;
+  }
+
+  // What the finding just added is about, when it was kept.
+  void about(Side side, std::optional<std::string> text, std::optional<std::string> value = {},
+             std::optional<std::string> tuned = {}) {
+    if (!lastKept_) return;
+    Finding& finding = result_.findings.back();
+    finding.side = sideName(side);
+    finding.text = std::move(text);
+    finding.valueKhz = std::move(value);
+    finding.tunedKhz = std::move(tuned);
+  }
+
+  static Side sideAt(std::size_t start) {
+    return start == fieldStart(Side::receive) ? Side::receive : Side::transmit;
   }
 
   void readLines(files::FileTable& table) {
@@ -201,6 +218,7 @@ class Checker {
           fieldName(side) + " (columns " + std::to_string(start) + " to " +
               std::to_string(start + fieldWidth - 1) + ") is empty: it reads as 0 kHz",
           "empty-field");
+      about(side, field, "0");
       return converted;
     }
     const channel_list::NumberSyntax syntax = channel_list::parseNumber(field);
@@ -212,6 +230,7 @@ class Checker {
           quoted(field.substr(first, last + 1 - first)) + " is no number: " + fieldName(side) +
               " reads as 0",
           "no-number");
+      about(side, field, "0");
     } else {
       checkNumberEnd(number, start, field, syntax, converted);
     }
@@ -222,6 +241,7 @@ class Checker {
               quoted(failure::runErrorMessage(stop.number())) + " in " + fieldName(side) + " (" +
               stepOf(stop.site(), stop.number()) + "): the conversion stops here",
           "run-stops", Severity::error);
+      about(side, field);
     } else if (!noNumber) {
       checkCounts(number, start, side, converted);
     }
@@ -246,6 +266,8 @@ class Checker {
       message += ": the field reads as " + singleText(*converted.frequency);
     }
     add(number, start + rest, message, "number-ends-early");
+    about(sideAt(start), field,
+          converted.frequency ? std::optional(singleText(*converted.frequency)) : std::nullopt);
   }
 
   void checkCounts(std::size_t number, std::size_t start, Side side,
@@ -270,6 +292,7 @@ class Checker {
                            kilohertzText(frequencyOf(decoded.counts)) + " kHz"
                      : "its bytes are no counts at all";
       add(number, start, message, "counts-overflow");
+      about(side, std::nullopt);
       return;
     }
     if (decoded.counts.coarse < 0 || decoded.counts.fine < 0) {
@@ -278,6 +301,7 @@ class Checker {
               (side == Side::receive ? "a receive frequency below 21600 kHz"
                                      : "a transmit frequency below 0 kHz"),
           "negative-counts");
+      about(side, std::nullopt);
       return;
     }
     checkRaster(number, start, *converted.frequency, frequencyOf(decoded.counts));
@@ -294,6 +318,7 @@ class Checker {
             kilohertzText(tuned) + " kHz" +
             (tie ? " (halfway between two steps, the fine count rounds to even)" : ""),
         "off-raster");
+    about(sideAt(start), std::nullopt, singleText(requested), kilohertzText(tuned));
   }
 
   void checkColumns(std::size_t number, const Text& line,
@@ -342,6 +367,7 @@ class Checker {
   ByteWalk walk_;
   bool capped_ = false;
   bool errorKept_ = false;
+  bool lastKept_ = false;
   ListCheck result_;
 };
 

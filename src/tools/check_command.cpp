@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "check/check_json.h"
 #include "check/image_compare.h"
 #include "check/image_open.h"
 #include "check/list_check.h"
@@ -51,6 +52,8 @@ class Check {
     }
     findings_ = std::move(checked->findings);
     omitted_ = checked->omitted;
+    lines_ = checked->lines;
+    listShown_ = list->shown;
     check::StreamedRun converted;
     if (!readList(*list, listFacts, [&](platform::FileHandle handle) {
           converted = check::convertStreamed(platform_, handle, options_.images);
@@ -113,7 +116,8 @@ class Check {
   }
 
   void addError(const std::string& file, std::string message) {
-    findings_.push_back({file, 0, 0, std::move(message), check::Severity::error, "run-stops"});
+    findings_.push_back(
+        check::makeFinding(file, 0, 0, std::move(message), check::Severity::error, "run-stops"));
   }
 
   // The image's name as the converter forms it, with its length checked:
@@ -208,18 +212,26 @@ class Check {
     const check::ImageComparison comparison =
         check::compareImage({file->shown, side.side, *existing, side.converted}, list.shown, lines);
     using Result = check::ImageComparison::Result;
+    std::string result;
     switch (comparison.result) {
       case Result::identical:
         notes_.push_back(file->shown + ": identical to what the list converts to\n");
+        result = "identical";
         break;
       case Result::identicalPrefix:
         notes_.push_back(file->shown + ": the " + std::to_string(side.converted.size()) +
                          " bytes a run writes are identical to what the list converts to\n");
+        result = "identical-prefix";
         break;
       case Result::differs:
         findings_.push_back(*comparison.finding);
+        result = "differs";
         break;
     }
+    images_.push_back("{\"file\": " + check::jsonString(file->shown) + ", \"side\": \"" +
+                      check::sideName(side.side) + "\", \"result\": \"" + result +
+                      "\", \"bytes\": " + std::to_string(side.converted.size()) +
+                      ", \"paddedTo\": null}");
     return true;
   }
 
@@ -252,19 +264,19 @@ class Check {
     const std::array<const char*, 2> names{"KOVETARX.BIN", "KOVETATX.BIN"};
     for (std::size_t i = 0; i < images.size(); ++i) {
       if (images[i] && platform::sameFile(*images[i], list)) {
-        findings_.push_back({names[i], 0, 0,
+        findings_.push_back(check::makeFinding(names[i], 0, 0,
                              "the image is the channel list itself (one file under two names): "
                              "the run writes the image over the list while it reads it, and what "
                              "it converts then cannot be foreseen; make them separate files",
-                             check::Severity::warning, "same-file"});
+                             check::Severity::warning, "same-file"));
       }
     }
     if (images[0] && images[1] && platform::sameFile(*images[0], *images[1])) {
-      findings_.push_back({names[1], 0, 0,
+      findings_.push_back(check::makeFinding(names[1], 0, 0,
                            "KOVETARX.BIN and KOVETATX.BIN are one file: the transmit image is "
                            "written over the receive image, which is lost; make them separate "
                            "files",
-                           check::Severity::warning, "same-file"});
+                           check::Severity::warning, "same-file"));
     }
   }
 
@@ -279,6 +291,10 @@ class Check {
   void report() {
     check::sortFindings(findings_);
     const std::size_t count = warnings();
+    if (options_.json) {
+      reportJson(count == 0 ? exitClean : exitFindings);
+      return;
+    }
     if (options_.quiet) {
       streams_.out(std::to_string(count) + "\n");
       return;
@@ -295,13 +311,35 @@ class Check {
     streams_.out(text + "\n");
   }
 
+  void reportJson(int status) {
+    std::string text = "{\"list\": " + check::jsonString(listShown_) +
+                       ", \"channels\": " + std::to_string(lines_) +
+                       ", \"status\": " + std::to_string(status) +
+                       ", \"omitted\": " + std::to_string(omitted_) + ",\n\"findings\": [";
+    for (std::size_t i = 0; i < findings_.size(); ++i) {
+      text += (i == 0 ? "\n  " : ",\n  ") + check::findingJson(findings_[i], listShown_);
+    }
+    text += findings_.empty() ? "]" : "\n]";
+    if (options_.images) {
+      text += ",\n\"images\": [";
+      for (std::size_t i = 0; i < images_.size(); ++i) {
+        text += (i == 0 ? "\n  " : ",\n  ") + images_[i];
+      }
+      text += images_.empty() ? "]" : "\n]";
+    }
+    streams_.out(text + "}\n");
+  }
+
   platform::Platform& platform_;
   platform::FileProbe& probe_;
   ToolStreams& streams_;
   const CheckOptions& options_;
   std::vector<check::Finding> findings_;
   std::size_t omitted_ = 0;
+  std::size_t lines_ = 0;
+  std::string listShown_;
   std::vector<std::string> notes_;
+  std::vector<std::string> images_;  // their JSON objects
 };
 
 }  // namespace

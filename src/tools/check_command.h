@@ -13,6 +13,7 @@ struct CheckOptions {
   std::optional<std::string> list;  // LIST; default koveta.chn as the converter finds it
   bool images = false;              // --images
   bool quiet = false;               // --quiet
+  bool json = false;                // --json: one JSON object instead of the lines
 };
 
 // koveta-check after its command line: checks the list and the images beside

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
                "Compare the existing images with what the list converts to (in memory; nothing "
                "is written)");
   app.add_flag("-q,--quiet", options.quiet, "Print only the number of warnings");
+  app.add_flag("--json", options.json,
+               "Print the findings as one JSON object (see koveta-check(1)) instead of lines");
 
   if (const auto status = parseCommandLine(app, argc, argv, streams)) return *status;
   return runCheck(*platform, *probe, streams, options);

@@ -220,6 +220,40 @@ check_never_blocks)
   expect_out 'KOVETARX.BIN: error 63 "Bad record number": the image is a FIFO (named pipe), which has no file position, so the first write into it stops the conversion'
   ((SECONDS <= 3)) || fail "the check took $SECONDS s on FIFOs"
   ;;
+check_json)
+  # --json is one object that Python's json module takes, bytes that are not
+  # UTF-8 included, with the fields and kinds of the man page.
+  command -v python3 >/dev/null || skip "no python3"
+  printf '  145237  145500\r\n\r\n  14550O    145500\r\n  \351\303\251  145500\r\n' >koveta.chn
+  run "$check" --json
+  expect_rc 1
+  python3 - out.txt <<'PY' || fail "the JSON output is not as documented"
+import json, sys
+data = json.load(open(sys.argv[1], encoding="utf-8"))
+assert data["list"] == "koveta.chn" and data["channels"] == 4 and data["status"] == 1, data
+kinds = [f["kind"] for f in data["findings"]]
+assert kinds[:3] == ["off-raster", "blank-line", "negative-counts"], kinds
+first = data["findings"][0]
+assert (first["line"], first["column"], first["side"], first["valueKhz"], first["tunedKhz"]) == \
+    (1, 1, "receive", "145237", "145237.5"), first
+texts = [f["text"] for f in data["findings"] if f["kind"] == "no-number"]
+assert texts == ["  \u00e9\u00e9  1"], texts
+# The lone byte E9 escaped, the well-formed C3 A9 kept.
+assert b'"  \\u00e9\xc3\xa9  1"' in open(sys.argv[1], "rb").read()
+for f in data["findings"]:
+    assert set(f) == {"file", "line", "column", "severity", "kind", "message", "channel", "side",
+                      "text", "valueKhz", "tunedKhz"}, f
+    assert f["severity"] in ("error", "warning", "note"), f
+PY
+  convert
+  run "$check" --json --images
+  python3 - out.txt <<'PY' || fail "the JSON output with --images is not as documented"
+import json, sys
+data = json.load(open(sys.argv[1], encoding="utf-8"))
+assert [(i["file"], i["side"], i["result"], i["bytes"]) for i in data["images"]] == [
+    ("KOVETARX.BIN", "receive", "identical", 35), ("KOVETATX.BIN", "transmit", "identical", 35)], data
+PY
+  ;;
 check_images_flipped)
   cp "$example" koveta.chn
   convert

@@ -3,7 +3,7 @@
 // build has none; the page runs the tools' commands through this entry, with
 // the few arguments it uses, over the same platform as the converter:
 //
-//   koveta-tools check [--images] [LIST]
+//   koveta-tools check [--images] [--json] [LIST]
 //   koveta-tools decode [--json | --chn] [-o FILE] [--rx FILE] [--tx FILE]
 //                       [RX_IMAGE [TX_IMAGE]]
 //
@@ -37,6 +37,8 @@ int check(platform::Platform& platform, ToolStreams& streams, Arguments args) {
       options.images = true;
     } else if (arg == "--quiet") {
       options.quiet = true;
+    } else if (arg == "--json") {
+      options.json = true;
     } else if (!arg.starts_with('-') && !options.list) {
       options.list = std::string(arg);
     } else {
