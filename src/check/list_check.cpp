@@ -41,8 +41,6 @@ using decode::quoted;
 
 using numeric::Extended;
 
-constexpr std::uint8_t carriageReturn = 13;
-constexpr std::uint8_t endOfDataMark = 26;  // Ctrl-Z
 constexpr std::size_t lastFieldColumn = 18;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
