@@ -38,6 +38,8 @@ void checkPlaces(const ListCheck& check) {
   for (std::size_t i = 0; i < check.findings.size(); ++i) {
     const Finding& f = check.findings[i];
     require(f.file == "list" && !f.message.empty(), "a finding without file or message");
+    require(std::find(findingKinds.begin(), findingKinds.end(), f.kind) != findingKinds.end(),
+            [&] { return "a finding of no documented kind: " + findingText(f); });
     require(f.line >= 1 && f.line <= check.lines + 1 && f.column >= 1,
             [&] { return "a finding outside the file: " + findingText(f); });
     if (i == 0) continue;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace koveta::check {
@@ -32,6 +34,13 @@ struct Finding {
 };
 
 const char* severityName(Severity severity);
+
+// Every kind a finding can have, as koveta-check(1) lists them.
+inline constexpr std::array<std::string_view, 17> findingKinds = {
+    "lf-line-ends", "lone-lf",        "ctrl-z",          "nul-bytes",       "number-ends-early",
+    "no-number",    "empty-field",    "columns-9-10",    "field-runs-on",   "blank-line",
+    "negative-counts", "counts-overflow", "off-raster", "run-stops",     "stale-tail",
+    "image-differs", "same-file"};
 
 Finding makeFinding(std::string file, std::size_t line, std::size_t column, std::string message,
                     Severity severity = Severity::warning, std::string kind = {});
