@@ -1,6 +1,8 @@
 #include "tools/check_command.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "check/check_json.h"
@@ -71,6 +73,7 @@ class Check {
       if (!checkImage(*list, sides[i], checked->lines, imageFacts[i])) return exitTrouble;
     }
     checkSameFiles(listFacts, imageFacts);
+    checkChip(converted.lengths[0]);
     report();
     return warnings() == 0 ? exitClean : exitFindings;
   }
@@ -187,52 +190,115 @@ class Check {
     }
     if (!open.stop && !open.missing) facts = open.facts;
 
-    std::optional<std::vector<std::uint8_t>> existing;
-    std::string error = "file not found";
-    if (!open.missing && open.facts.kind == FileKind::regular) {
-      if (options_.images) {
-        existing = readImage(*file, error);
-      } else {
-        existing.emplace();  // only the length is needed
+    const std::optional<std::string>& given =
+        side.side == check::Side::receive ? options_.receiveFile : options_.transmitFile;
+    const bool readBack = options_.images && given.has_value();
+    if (!readBack && !open.missing && open.facts.kind == FileKind::regular) {
+      // A read-back compared instead says for itself what follows the run's bytes.
+      if (auto longer = check::longerThanRun(
+              file->shown, static_cast<std::size_t>(open.facts.size), side.written)) {
+        if (!options_.images) findings_.push_back(std::move(*longer));
       }
+    }
+    if (!options_.images) return true;
+
+    // The file compared: the read-back given, or the image beside the list.
+    const FileChoice compared = readBack ? givenFile(*given) : *file;
+    std::string error = "file not found";
+    std::optional<std::vector<std::uint8_t>> existing;
+    if (readBack || (!open.missing && open.facts.kind == FileKind::regular)) {
+      existing = readImage(compared, error);
     } else if (!open.missing) {
       error = std::string("is ") + platform::kindText(open.facts.kind) + ", not an image";
     }
     if (!existing) {
-      if (!options_.images) return true;
-      fail(file->shown + ": " + error);
+      fail(compared.shown + ": " + error);
       return false;
     }
-    const std::size_t length =
-        options_.images ? existing->size() : static_cast<std::size_t>(open.facts.size);
-    if (auto longer = check::longerThanRun(file->shown, length, side.written)) {
-      findings_.push_back(std::move(*longer));
-    }
-    if (!options_.images) return true;
-    const check::ImageComparison comparison =
-        check::compareImage({file->shown, side.side, *existing, side.converted}, list.shown, lines);
+    compareWith(compared, side, *existing, list, lines);
+    return true;
+  }
+
+  // A chip's size, or a power of two at least as large as the run's bytes:
+  // the length of a read-back padded with FF.
+  bool paddedLength(std::size_t length, std::size_t written) const {
+    if (options_.chipSize && length == *options_.chipSize) return true;
+    return length >= written && length > 0 && (length & (length - 1)) == 0;
+  }
+
+  void compareWith(const FileChoice& compared, const Side& side,
+                   const std::vector<std::uint8_t>& existing, const FileChoice& list,
+                   std::size_t lines) {
+    const check::ImageComparison comparison = check::compareImage(
+        {compared.shown, side.side, existing, side.converted}, list.shown, lines);
     using Result = check::ImageComparison::Result;
     std::string result;
+    std::string padded = "null";
+    const std::size_t written = side.converted.size();
     switch (comparison.result) {
       case Result::identical:
-        notes_.push_back(file->shown + ": identical to what the list converts to\n");
+        notes_.push_back(compared.shown + ": identical to what the list converts to\n");
         result = "identical";
         break;
-      case Result::identicalPrefix:
-        notes_.push_back(file->shown + ": the " + std::to_string(side.converted.size()) +
-                         " bytes a run writes are identical to what the list converts to\n");
+      case Result::identicalPrefix: {
+        const auto tail = existing.begin() + static_cast<std::ptrdiff_t>(written);
+        const auto notPadding =
+            std::find_if(tail, existing.end(), [](std::uint8_t byte) { return byte != 0xFF; });
+        if (notPadding == existing.end() && paddedLength(existing.size(), written)) {
+          notes_.push_back(compared.shown + ": verified: " + std::to_string(written) +
+                           " bytes as the list converts, then FF to " +
+                           std::to_string(existing.size()) + "\n");
+          result = "verified";
+          padded = std::to_string(existing.size());
+          break;
+        }
         result = "identical-prefix";
+        if (paddedLength(existing.size(), written)) {
+          // A read-back of the chip whose padding is not all FF.
+          const auto at = static_cast<std::size_t>(notPadding - existing.begin());
+          findings_.push_back(check::makeFinding(
+              compared.shown, 0, 0,
+              "byte " + std::to_string(at) + " holds " + hexByte(existing[at]) + " where the " +
+                  std::to_string(existing.size()) + "-byte read-back should have FF after the " +
+                  std::to_string(written) + " bytes the list converts to",
+              check::Severity::warning, "image-differs"));
+        } else if (auto longer = check::longerThanRun(compared.shown, existing.size(), written)) {
+          findings_.push_back(std::move(*longer));
+        }
+        notes_.push_back(compared.shown + ": the " + std::to_string(written) +
+                         " bytes a run writes are identical to what the list converts to\n");
         break;
+      }
       case Result::differs:
         findings_.push_back(*comparison.finding);
         result = "differs";
         break;
     }
-    images_.push_back("{\"file\": " + check::jsonString(file->shown) + ", \"side\": \"" +
+    images_.push_back("{\"file\": " + check::jsonString(compared.shown) + ", \"side\": \"" +
                       check::sideName(side.side) + "\", \"result\": \"" + result +
-                      "\", \"bytes\": " + std::to_string(side.converted.size()) +
-                      ", \"paddedTo\": null}");
-    return true;
+                      "\", \"bytes\": " + std::to_string(written) + ", \"paddedTo\": " + padded +
+                      "}");
+  }
+
+  static std::string hexByte(std::uint8_t byte) {
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    return {digits[byte >> 4], digits[byte & 0x0F]};
+  }
+
+  // The list's images against the chip's size.
+  void checkChip(std::size_t written) {
+    if (!options_.chipSize) return;
+    const std::size_t size = *options_.chipSize;
+    if (written <= size) return;
+    const std::size_t fits = size >= 3 ? (size - 3) / 8 : 0;
+    const std::size_t channels = (written - 3) / 8;
+    findings_.push_back(check::makeFinding(
+        listShown_, fits + 1, 1,
+        "the list's " + std::to_string(channels) + " channels need " + std::to_string(written) +
+            " bytes per image; " + options_.chipName + " holds " + std::to_string(size) +
+            " bytes, that is " + std::to_string(fits) + " channels: this channel and the ones "
+            "after it do not fit",
+        check::Severity::warning, "chip-too-small"));
   }
 
   std::optional<std::vector<std::uint8_t>> readImage(const FileChoice& file, std::string& error) {
@@ -343,6 +409,21 @@ class Check {
 };
 
 }  // namespace
+
+std::optional<std::size_t> chipBytes(const std::string& name) {
+  static constexpr std::array<std::pair<std::string_view, std::size_t>, 6> chips{{
+      {"2716", 2048},
+      {"2732", 4096},
+      {"2764", 8192},
+      {"27128", 16384},
+      {"27256", 32768},
+      {"27512", 65536},
+  }};
+  for (const auto& [chip, bytes] : chips) {
+    if (name == chip) return bytes;
+  }
+  return std::nullopt;
+}
 
 int runCheck(platform::Platform& platform, platform::FileProbe& probe, ToolStreams& streams,
              const CheckOptions& options) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -14,11 +15,18 @@ struct CheckOptions {
   bool images = false;              // --images
   bool quiet = false;               // --quiet
   bool json = false;                // --json: one JSON object instead of the lines
+  std::optional<std::string> receiveFile;   // --rx: a read-back compared instead of the image
+  std::optional<std::string> transmitFile;  // --tx
+  std::optional<std::size_t> chipSize;      // --chip, --chip-size: the EPROM's bytes
+  std::string chipName;                     // "a 2716", "a chip of 3000 bytes"
 };
 
 // koveta-check after its command line: checks the list and the images beside
 // it and gives the exit status (0 nothing found, 1 warnings, 2 trouble). The
 // probe looks at the files of the platform without changing any.
+// The EPROM named ("2716" to "27512"), in bytes; none for another name.
+std::optional<std::size_t> chipBytes(const std::string& name);
+
 int runCheck(platform::Platform& platform, platform::FileProbe& probe, ToolStreams& streams,
              const CheckOptions& options);
 

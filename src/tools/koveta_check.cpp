@@ -32,6 +32,34 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   app.add_flag("--json", options.json,
                "Print the findings as one JSON object (see koveta-check(1)) instead of lines");
 
+  app.add_option("--rx", options.receiveFile,
+                 "With --images: the receive image read back from the chip, compared instead of "
+                 "KOVETARX.BIN")
+      ->type_name("FILE");
+  app.add_option("--tx", options.transmitFile,
+                 "With --images: the transmit image read back from the chip, compared instead of "
+                 "KOVETATX.BIN")
+      ->type_name("FILE");
+  std::optional<std::string> chip;
+  std::optional<std::size_t> chipSize;
+  auto* chipOption =
+      app.add_option("--chip", chip,
+                     "The EPROM the images go into: 2716, 2732, 2764, 27128, 27256 or 27512; warns "
+                     "when the list does not fit, and a read-back padded to its size verifies")
+          ->type_name("NAME")
+          ->check(CLI::IsMember({"2716", "2732", "2764", "27128", "27256", "27512"}));
+  app.add_option("--chip-size", chipSize, "The EPROM's size in bytes, for another chip")
+      ->type_name("BYTES")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 31))
+      ->excludes(chipOption);
+
   if (const auto status = parseCommandLine(app, argc, argv, streams)) return *status;
+  if (chip) {
+    options.chipSize = chipBytes(*chip);
+    options.chipName = "a " + *chip;
+  } else if (chipSize) {
+    options.chipSize = chipSize;
+    options.chipName = "a chip of " + std::to_string(*chipSize) + " bytes";
+  }
   return runCheck(*platform, *probe, streams, options);
 }

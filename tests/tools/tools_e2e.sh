@@ -254,6 +254,50 @@ assert [(i["file"], i["side"], i["result"], i["bytes"]) for i in data["images"]]
     ("KOVETARX.BIN", "receive", "identical", 35), ("KOVETATX.BIN", "transmit", "identical", 35)], data
 PY
   ;;
+check_read_back)
+  # A 2716 read back and padded with FF verifies; a changed FF, a changed
+  # nibble or the other side's dump is a warning naming the place; the man
+  # page's "ready to burn" line says yes only for the good chip.
+  cp "$example" koveta.chn
+  convert
+  cp KOVETARX.BIN rx.bin
+  cp KOVETATX.BIN tx.bin
+  pad rx.bin 2048
+  pad tx.bin 2048
+  size=$(wc -c <KOVETARX.BIN)
+  run "$check" --images --rx rx.bin --tx tx.bin --chip 2716
+  expect_rc 0
+  expect_out "rx.bin: verified: $size bytes as the list converts, then FF to 2048"
+  expect_out "tx.bin: verified: $size bytes as the list converts, then FF to 2048"
+  # Beside the list, padded to a power of two, without --chip.
+  cp rx.bin KOVETARX.BIN
+  cp tx.bin KOVETATX.BIN
+  "${emulator[@]}" "$check" --images >ready.txt </dev/null && echo ready to burn >>ready.txt
+  grep -qx 'ready to burn' ready.txt || fail "a good read-back is not ready to burn: $(cat ready.txt)"
+  cp rx.bin bad.bin
+  printf '\000' | dd of=bad.bin bs=1 seek=1000 conv=notrunc status=none
+  run "$check" --images --rx bad.bin --chip 2716
+  expect_rc 1
+  expect_out 'bad.bin: byte 1000 holds 00 where the 2048-byte read-back should have FF after the'
+  cp rx.bin KOVETARX.BIN
+  flip KOVETARX.BIN 12
+  "${emulator[@]}" "$check" --images >ready.txt </dev/null && echo ready to burn >>ready.txt
+  ! grep -q 'ready to burn' ready.txt || fail "a changed nibble is ready to burn"
+  grep -q 'KOVETARX.BIN differs from what this line converts to: the receive record of channel 2, byte 12' ready.txt ||
+    fail "the changed nibble is not named: $(cat ready.txt)"
+  run "$check" --images --rx tx.bin --tx tx.bin
+  expect_rc 1
+  expect_out 'tx.bin differs from what this line converts to: the receive record of channel 1'
+  # The chip's room: 255 channels fit a 2716, 256 do not.
+  rm KOVETARX.BIN KOVETATX.BIN
+  awk 'BEGIN { for (i = 0; i < 255; i++) printf "  145500    145500\r\n" }' >fits.chn
+  run "$check" --chip 2716 fits.chn
+  expect_rc 0
+  { cat fits.chn; printf '  145500    145500\r\n'; } >over.chn
+  run "$check" --chip 2716 over.chn
+  expect_rc 1
+  expect_out "over.chn:256:1: the list's 256 channels need 2051 bytes per image; a 2716 holds 2048 bytes, that is 255 channels: this channel and the ones after it do not fit"
+  ;;
 check_images_flipped)
   cp "$example" koveta.chn
   convert
