@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
 #include <string_view>
 
 #include "base/call_sites.h"
@@ -70,9 +73,29 @@ std::string stepOf(CallSite site, std::uint8_t number) {
   return "the counts are too large";
 }
 
+// The shifts between transmit and receive in common use, in kHz.
+constexpr std::array<double, 8> commonSplits = {600, -600, 1600, -1600, 5000, -5000, 7600, -7600};
+// Splits are counted up to this many different ones; beyond, no split notes.
+constexpr std::size_t countedSplits = 10000;
+
+// A kHz value to the Hz, without trailing zeros.
+std::string kilohertzNumber(double value) {
+  std::array<char, 48> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "%.3f", value);
+  std::string text = buffer.data();
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::string signedKilohertz(double value) {
+  return (value > 0 ? "+" : "") + kilohertzNumber(value);
+}
+
 class Checker {
  public:
-  explicit Checker(const std::string& listName) : listName_(listName) {}
+  Checker(const std::string& listName, const CheckSettings& settings)
+      : listName_(listName), settings_(settings) {}
 
   ListCheck run(platform::Platform& source, platform::FileHandle list) {
     StreamedPlatform stream(source, list, false,
@@ -87,6 +110,7 @@ class Checker {
     stream.drain();
     result_.bytes = walk_.total();
     checkEndOfData();
+    checkSplits();
     sortFindings(result_.findings);
     return std::move(result_);
   }
@@ -104,6 +128,8 @@ class Checker {
       return;
     }
     if (severity == Severity::error) errorKept_ = true;
+    // An editor shows no columns for a byte-order mark.
+    if (line == 1 && byteOrderMark_) column = column > 3 ? column - 3 : 1;
     result_.findings.push_back(
         makeFinding(listName_, line, column, std::move(message), severity, std::string(kind)));
     lastKept_ = true;
@@ -178,7 +204,21 @@ class Checker {
 
   void checkLine(const Text& line) {
     const std::size_t number = result_.lines;
+    if (pendingBlank_) {
+      result_.findings[*pendingBlank_].message +=
+          ": every later channel moves one switch position down";
+      pendingBlank_.reset();
+    }
+    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) {
+      byteOrderMark_ = true;
+      add(1, 1,
+          "the file starts with a UTF-8 byte-order mark: save it without one; the converter reads "
+          "its three bytes as characters of the receive field, so the fields of this line stand "
+          "three columns off (the columns here are counted as an editor shows them)",
+          "byte-order-mark");
+    }
     checkLineFeeds(number, line);
+    checkTabs(number, line);
     if (allBlank(std::string_view(line).substr(0, std::min(line.size(), lastFieldColumn)))) {
       const FieldConversion blank = convertField("", Side::receive);
       add(number, 1,
@@ -186,11 +226,153 @@ class Checker {
               " line is a channel at 0 kHz on both sides, with negative receive counts (coarse " +
               (blank.counts ? singleText(blank.counts->coarse) : "?") + ")",
           "blank-line");
+      if (lastKept_) pendingBlank_ = result_.findings.size() - 1;
       return;
     }
     std::array<FieldConversion, 2> fields{checkField(number, line, Side::receive),
                                           checkField(number, line, Side::transmit)};
     checkColumns(number, line, fields);
+    checkBands(number, line, fields);
+    countSplit(number, fields);
+  }
+
+  // The first tab before the end of the transmit field, when a field
+  // follows it: an editor shows it wider than the one column it takes.
+  void checkTabs(std::size_t number, const Text& line) {
+    const std::size_t tab = line.find('\t');
+    if (tab == Text::npos || tab >= lastFieldColumn) return;
+    const std::size_t after = line.find_first_not_of(" \t", tab);
+    if (after == Text::npos || after >= lastFieldColumn) return;
+    const std::size_t shown = (tab / 8 + 1) * 8;  // where an editor puts the next character
+    add(number, tab + 1,
+        "a tab in column " + std::to_string(tab + 1) +
+            " takes one column for the converter, while an editor shows the text after it from "
+            "column " +
+            std::to_string(shown + 1) + ": the character shown there stands in column " +
+            std::to_string(after + 1) + ", in " +
+            (after + 1 >= fieldStart(Side::transmit) ? fieldName(Side::transmit)
+             : after + 1 > fieldWidth                ? std::string("columns 9 and 10")
+                                                     : fieldName(Side::receive)) +
+            "; use blanks",
+        "tab");
+  }
+
+  bool inBand(double kilohertz) const {
+    return std::any_of(settings_.bands.begin(), settings_.bands.end(), [&](const Band& band) {
+      return kilohertz >= static_cast<double>(band.low) && kilohertz <= static_cast<double>(band.high);
+    });
+  }
+
+  std::string bandsText() const {
+    std::string text;
+    for (std::size_t i = 0; i < settings_.bands.size(); ++i) {
+      if (i > 0) text += i + 1 == settings_.bands.size() ? " and " : ", ";
+      text += std::to_string(settings_.bands[i].low) + "-" + std::to_string(settings_.bands[i].high);
+    }
+    return text + " kHz";
+  }
+
+  // The field's text with its decimal point three places to the right:
+  // "145.5" as "145500".
+  static std::string timesThousand(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    if (first == std::string_view::npos) return "";
+    std::string digits(text.substr(first, last + 1 - first));
+    const std::size_t point = digits.find('.');
+    std::string whole = digits.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
+    if (whole.find_first_not_of("0123456789") != std::string::npos ||
+        fraction.find_first_not_of("0123456789") != std::string::npos) {
+      return "";
+    }
+    fraction.resize(std::max<std::size_t>(fraction.size(), 3), '0');
+    std::string result = whole + fraction.substr(0, 3);
+    if (fraction.size() > 3) {
+      std::string rest = fraction.substr(3);
+      rest.erase(rest.find_last_not_of('0') + 1);
+      if (!rest.empty()) result += "." + rest;
+    }
+    result.erase(0, std::min(result.find_first_not_of('0'), result.size() - 1));
+    return result;
+  }
+
+  void checkBands(std::size_t number, const Text& line,
+                  const std::array<FieldConversion, 2>& fields) {
+    if (settings_.bands.empty()) return;
+    for (const Side side : {Side::receive, Side::transmit}) {
+      const FieldConversion& field = fields[side == Side::receive ? 0 : 1];
+      if (!field.frequency || field.stop || !field.counts) continue;
+      const auto value = static_cast<double>(*field.frequency);
+      if (value == 0 || inBand(value)) continue;  // an empty field is named as such
+      const std::size_t start = fieldStart(side);
+      const Text text = channel_list::takeField(line, static_cast<Integer>(start),
+                                                static_cast<Integer>(fieldWidth), {});
+      const std::string shown = singleText(*field.frequency);
+      if (value > 0 && value < 1000 && inBand(value * 1000)) {
+        const std::string written = timesThousand(text);
+        add(number, start,
+            shown + " looks like MHz: write " +
+                (written.empty() ? kilohertzNumber(value * 1000) : written) +
+                " (the field is read in kHz)",
+            "mhz-value");
+        about(side, text, shown);
+        continue;
+      }
+      const FieldConversion& other = fields[side == Side::receive ? 1 : 0];
+      std::string hint;
+      if (side == Side::transmit && other.frequency && inBand(*other.frequency)) {
+        const auto receive = static_cast<double>(*other.frequency);
+        if (inBand(value * 10) && value * 10 < receive * 2 && value * 10 > receive / 2) {
+          hint = ": one digit short of the receive frequency " + singleText(*other.frequency);
+        } else if (inBand(value / 10) && value / 10 < receive * 2 && value / 10 > receive / 2) {
+          hint = ": one digit too many against the receive frequency " +
+                 singleText(*other.frequency);
+        }
+      }
+      add(number, start,
+          shown + " kHz in " + fieldName(side) + " is outside the bands " + bandsText() + hint,
+          hint.empty() ? "out-of-band" : "digit-count");
+      about(side, text, shown);
+    }
+  }
+
+  void countSplit(std::size_t number, const std::array<FieldConversion, 2>& fields) {
+    if (splitsOverflow_) return;
+    for (const FieldConversion& field : fields) {
+      if (!field.frequency || field.stop || !field.counts) return;
+    }
+    const double split =
+        static_cast<double>(*fields[1].frequency) - static_cast<double>(*fields[0].frequency);
+    auto [at, added] = splits_.try_emplace(split, SplitUse{number, 0});
+    ++at->second.count;
+    if (added && splits_.size() > countedSplits) {
+      splitsOverflow_ = true;
+      splits_.clear();
+    }
+  }
+
+  // A split that is not 0, not common, and no other channel's: a note.
+  void checkSplits() {
+    if (splitsOverflow_ || !settings_.splits) return;
+    std::vector<std::pair<std::size_t, double>> lonely;
+    for (const auto& [split, use] : splits_) {
+      if (use.count != 1 || split == 0) continue;
+      if (std::find(commonSplits.begin(), commonSplits.end(), split) != commonSplits.end()) continue;
+      lonely.emplace_back(use.line, split);
+    }
+    std::sort(lonely.begin(), lonely.end());
+    for (const auto& [line, split] : lonely) {
+      const double nearest = *std::min_element(
+          commonSplits.begin(), commonSplits.end(),
+          [&](double a, double b) { return std::abs(a - split) < std::abs(b - split); });
+      add(line, fieldStart(Side::transmit),
+          "the split is " + signedKilohertz(split) +
+              " kHz (transmit minus receive), which no other channel has; the nearest common "
+              "split is " +
+              signedKilohertz(nearest) + " kHz",
+          "unusual-split", Severity::note);
+    }
   }
 
   void checkLineFeeds(std::size_t number, const Text& line) {
@@ -366,23 +548,33 @@ class Checker {
   bool capped_ = false;
   bool errorKept_ = false;
   bool lastKept_ = false;
+  const CheckSettings& settings_;
+  bool byteOrderMark_ = false;
+  std::optional<std::size_t> pendingBlank_;  // a blank line's finding, until a line follows
+  struct SplitUse {
+    std::size_t line = 0;  // the first channel with the split
+    std::size_t count = 0;
+  };
+  std::map<double, SplitUse> splits_;
+  bool splitsOverflow_ = false;
   ListCheck result_;
 };
 
 }  // namespace
 
 ListCheck checkList(platform::Platform& source, platform::FileHandle list,
-                    const std::string& listName) {
-  return Checker(listName).run(source, list);
+                    const std::string& listName, const CheckSettings& settings) {
+  return Checker(listName, settings).run(source, list);
 }
 
-ListCheck checkList(std::span<const std::uint8_t> bytes, const std::string& listName) {
+ListCheck checkList(std::span<const std::uint8_t> bytes, const std::string& listName,
+                    const CheckSettings& settings) {
   platform::MemoryPlatform memory;
   const std::string name = "/list";
   memory.addFile(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   const platform::Outcome<platform::FileHandle> opened =
       memory.openExisting(name, platform::Access::readOnly);
-  return Checker(listName).run(memory, opened.value);
+  return Checker(listName, settings).run(memory, opened.value);
 }
 
 }  // namespace koveta::check

@@ -48,7 +48,7 @@ class Check {
     FileFacts listFacts;
     std::optional<check::ListCheck> checked;
     if (!readList(*list, listFacts, [&](platform::FileHandle handle) {
-          checked = check::checkList(platform_, handle, list->shown);
+          checked = check::checkList(platform_, handle, list->shown, options_.settings);
         })) {
       return exitTrouble;
     }
@@ -409,6 +409,36 @@ class Check {
 };
 
 }  // namespace
+
+bool addBand(check::CheckSettings& settings, const std::string& value) {
+  if (value == "any") {
+    settings.bands.clear();
+    settings.bandsOff = true;
+    return true;
+  }
+  if (value == "ham") {
+    if (!settings.bandsOff) {
+      settings.bands.insert(settings.bands.end(), check::amateurBands.begin(),
+                            check::amateurBands.end());
+    }
+    return true;
+  }
+  const std::size_t dash = value.find('-');
+  const auto number = [](const std::string& text) -> std::optional<std::int64_t> {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+      return std::nullopt;
+    }
+    std::int64_t n = 0;
+    for (const char c : text) n = n * 10 + (c - '0');
+    return n;
+  };
+  if (dash == std::string::npos) return false;
+  const auto low = number(value.substr(0, dash));
+  const auto high = number(value.substr(dash + 1));
+  if (!low || !high || *low > *high) return false;
+  if (!settings.bandsOff) settings.bands.push_back({*low, *high});
+  return true;
+}
 
 std::optional<std::size_t> chipBytes(const std::string& name) {
   static constexpr std::array<std::pair<std::string_view, std::size_t>, 6> chips{{

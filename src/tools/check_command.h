@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "check/list_check.h"
 #include "platform/file_probe.h"
 #include "platform/platform.h"
 #include "tools/tool_streams.h"
@@ -19,11 +20,16 @@ struct CheckOptions {
   std::optional<std::string> transmitFile;  // --tx
   std::optional<std::size_t> chipSize;      // --chip, --chip-size: the EPROM's bytes
   std::string chipName;                     // "a 2716", "a chip of 3000 bytes"
+  check::CheckSettings settings;            // --band, --splits
 };
 
 // koveta-check after its command line: checks the list and the images beside
 // it and gives the exit status (0 nothing found, 1 warnings, 2 trouble). The
 // probe looks at the files of the platform without changing any.
+// A --band value: "LOW-HIGH" in kHz added to the bands, "ham" the 2 m and
+// 70 cm bands, "any" no band check; false for anything else.
+bool addBand(check::CheckSettings& settings, const std::string& value);
+
 // The EPROM named ("2716" to "27512"), in bytes; none for another name.
 std::optional<std::size_t> chipBytes(const std::string& name);
 

@@ -2,6 +2,9 @@
 // are burned.
 #include <CLI/CLI.hpp>
 
+#include <string>
+#include <vector>
+
 #include "platform/file_probe.h"
 #include "platform/platform.h"
 #include "tools/check_command.h"
@@ -53,7 +56,23 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 31))
       ->excludes(chipOption);
 
+  std::vector<std::string> bands;
+  app.add_option("--band", bands,
+                 "Warn of frequencies outside the band LOW-HIGH (kHz; repeatable), \"ham\" for "
+                 "144000-148000 and 420000-450000, \"any\" for no band check")
+      ->type_name("LOW-HIGH")
+      ->check(
+          [](const std::string& value) {
+            koveta::check::CheckSettings trial;
+            return addBand(trial, value) ? std::string() : "not LOW-HIGH, ham or any: " + value;
+          },
+          "LOW-HIGH");
+  app.add_flag("--splits", options.settings.splits,
+               "Note a split (transmit minus receive) that no other channel has and is not in "
+               "common use");
+
   if (const auto status = parseCommandLine(app, argc, argv, streams)) return *status;
+  for (const std::string& band : bands) addBand(options.settings, band);
   if (chip) {
     options.chipSize = chipBytes(*chip);
     options.chipName = "a " + *chip;

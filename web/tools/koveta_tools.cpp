@@ -4,7 +4,8 @@
 // the few arguments it uses, over the same platform as the converter:
 //
 //   koveta-tools check [--images] [--json] [--rx FILE] [--tx FILE]
-//                      [--chip NAME | --chip-size BYTES] [LIST]
+//                      [--chip NAME | --chip-size BYTES] [--band LOW-HIGH|ham|any]...
+//                      [--splits] [LIST]
 //   koveta-tools decode [--json | --chn] [-o FILE] [--rx FILE] [--tx FILE]
 //                       [RX_IMAGE [TX_IMAGE]]
 //
@@ -41,6 +42,11 @@ int check(platform::Platform& platform, ToolStreams& streams, Arguments args) {
       options.quiet = true;
     } else if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--splits") {
+      options.settings.splits = true;
+    } else if (arg == "--band" && i + 1 < args.size()) {
+      const std::string value = args[++i];
+      if (!addBand(options.settings, value)) return usage(streams, "check: no band " + value);
     } else if ((arg == "--rx" || arg == "--tx" || arg == "--chip" || arg == "--chip-size") &&
                i + 1 < args.size()) {
       const std::string value = args[++i];
