@@ -10,9 +10,9 @@
 // exit 0 means the run ends normally, and the run's stop N shows as
 // "error N". The first two bytes choose the images' states and the request
 // size; the rest is the list.
-#include <cstddef>
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -82,12 +82,20 @@ void checkChunked(const ListCheck& check, std::span<const std::uint8_t> bytes, s
   memory.addFile("/list", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   const auto opened = memory.openExisting("/list", koveta::platform::Access::readOnly);
   const ListCheck streamed = checkList(memory, opened.value, "list");
-  require(allText(streamed) == allText(check),
-          [&] { return "read in requests of " + std::to_string(chunk) + " bytes, other findings"; });
+  require(allText(streamed) == allText(check), [&] {
+    return "read in requests of " + std::to_string(chunk) + " bytes, other findings";
+  });
 }
 
 enum class State : std::uint8_t {
-  absent, present, readOnly, heldByOther, directory, fifo, linkToList, readOnlyFileSystem
+  absent,
+  present,
+  readOnly,
+  heldByOther,
+  directory,
+  fifo,
+  linkToList,
+  readOnlyFileSystem
 };
 
 const std::string listName = "/radio/KOVETA.CHN";
@@ -134,18 +142,21 @@ void checkTheWholeCheck(std::span<const std::uint8_t> list, std::uint8_t states)
   }
   koveta::tools::CapturedStreams streams;
   const int status = koveta::tools::runCheck(memory, probe, streams, {});
-  require(status == 0 || status == 1, [&] { return "the check ended with " + std::to_string(status); });
+  require(status == 0 || status == 1,
+          [&] { return "the check ended with " + std::to_string(status); });
   if (!modelled) return;
   koveta::files::FileTable table(real);
   koveta::listing::ConsoleWriter writer(real, true);
-  const auto stop = koveta::failure::captureRunError(
-      [&] { koveta::conversion::runConversion(table, writer); });
+  const auto stop =
+      koveta::failure::captureRunError([&] { koveta::conversion::runConversion(table, writer); });
   if (status == 0) require(!stop, "the check passed a run that stops");
   if (stop) {
-    require(streams.output.find("error " + std::to_string(stop->number()) + " ") !=
-                std::string::npos,
-            [&] { return "the run stops with " + std::to_string(stop->number()) + ", the check:\n" +
-                         streams.output; });
+    require(
+        streams.output.find("error " + std::to_string(stop->number()) + " ") != std::string::npos,
+        [&] {
+          return "the run stops with " + std::to_string(stop->number()) + ", the check:\n" +
+                 streams.output;
+        });
   }
 }
 

@@ -52,17 +52,13 @@ std::string jsonString(std::string_view bytes) {
   std::string out = "\"";
   for (std::size_t i = 0; i < bytes.size();) {
     const auto code = static_cast<unsigned char>(bytes[i]);
+    const bool control = code < 0x20 || code == 0x7F;
+    const std::size_t length = control ? 0 : (code < 0x80 ? 1 : sequenceLength(bytes.substr(i)));
     if (code == '"' || code == '\\') {
       out += '\\';
       out += static_cast<char>(code);
       ++i;
-    } else if (code < 0x20 || code == 0x7F) {
-      escapeByte(out, code);
-      ++i;
-    } else if (code < 0x80) {
-      out += static_cast<char>(code);
-      ++i;
-    } else if (const std::size_t length = sequenceLength(bytes.substr(i)); length > 0) {
+    } else if (length > 0) {
       out += bytes.substr(i, length);
       i += length;
     } else {

@@ -37,11 +37,11 @@ const char* severityName(Severity severity);
 
 // Every kind a finding can have, as koveta-check(1) lists them.
 inline constexpr std::array<std::string_view, 24> findingKinds = {
-    "lf-line-ends",    "lone-lf",         "ctrl-z",        "nul-bytes",      "number-ends-early",
-    "no-number",       "empty-field",     "columns-9-10",  "field-runs-on",  "blank-line",
-    "negative-counts", "counts-overflow", "off-raster",    "out-of-band",    "mhz-value",
-    "digit-count",     "unusual-split",   "byte-order-mark", "tab",          "run-stops",
-    "stale-tail",      "image-differs",   "same-file",     "chip-too-small"};
+    "lf-line-ends",    "lone-lf",         "ctrl-z",          "nul-bytes",     "number-ends-early",
+    "no-number",       "empty-field",     "columns-9-10",    "field-runs-on", "blank-line",
+    "negative-counts", "counts-overflow", "off-raster",      "out-of-band",   "mhz-value",
+    "digit-count",     "unusual-split",   "byte-order-mark", "tab",           "run-stops",
+    "stale-tail",      "image-differs",   "same-file",       "chip-too-small"};
 
 Finding makeFinding(std::string file, std::size_t line, std::size_t column, std::string message,
                     Severity severity = Severity::warning, std::string kind = {});

@@ -50,31 +50,31 @@ ImageComparison compareImage(const CompareSubject& subject, const std::string& l
   if (slot < std::min(records, channelLines) && at < existing.size()) {
     comparison.finding =
         makeFinding(listName, slot + 1, fieldStart(subject.side),
-                subject.imageName + " differs from what this line converts to: the " +
-                    sideName(subject.side) + " record of channel " + std::to_string(slot + 1) +
-                    ", byte " + std::to_string(at) + ": the image holds " +
-                    hexRun(existing, slot * slotLength, slotLength) + ", the list gives " +
-                    hexRun(converted, slot * slotLength, slotLength),
-                Severity::warning, "image-differs");
+                    subject.imageName + " differs from what this line converts to: the " +
+                        sideName(subject.side) + " record of channel " + std::to_string(slot + 1) +
+                        ", byte " + std::to_string(at) + ": the image holds " +
+                        hexRun(existing, slot * slotLength, slotLength) + ", the list gives " +
+                        hexRun(converted, slot * slotLength, slotLength),
+                    Severity::warning, "image-differs");
     return comparison;
   }
   if (at == existing.size()) {
     comparison.finding =
         makeFinding(subject.imageName, 0, 0,
-                "the image ends at byte " + std::to_string(at) + " where the list converts to " +
-                    std::to_string(converted.size()) + " bytes, which go on with " +
-                    hexRun(converted, at, slotLength),
-                Severity::warning, "image-differs");
+                    "the image ends at byte " + std::to_string(at) +
+                        " where the list converts to " + std::to_string(converted.size()) +
+                        " bytes, which go on with " + hexRun(converted, at, slotLength),
+                    Severity::warning, "image-differs");
     return comparison;
   }
   const std::size_t from = std::max(at, records * slotLength);
-  comparison.finding =
-      makeFinding(subject.imageName, 0, 0,
-              "byte " + std::to_string(at) + " differs from what the list converts to, after its " +
-                  std::to_string(records) + " channels: the image holds " +
-                  hexRun(existing, from, slotLength) + ", the list gives " +
-                  hexRun(converted, from, slotLength),
-              Severity::warning, "image-differs");
+  comparison.finding = makeFinding(subject.imageName, 0, 0,
+                                   "byte " + std::to_string(at) +
+                                       " differs from what the list converts to, after its " +
+                                       std::to_string(records) + " channels: the image holds " +
+                                       hexRun(existing, from, slotLength) + ", the list gives " +
+                                       hexRun(converted, from, slotLength),
+                                   Severity::warning, "image-differs");
   return comparison;
 }
 

@@ -92,15 +92,16 @@ std::string imageStopText(const ImageOpen& open, std::uint8_t number) {
                      std::string(failure::runErrorMessage(number)) + "\"";
   if (open.stop) {
     if (open.step == ImageOpen::Step::create) {
-      return text + ": the image does not exist and cannot be created (" +
-             causeText(open.failure) + "); the conversion stops at its open";
+      return text + ": the image does not exist and cannot be created (" + causeText(open.failure) +
+             "); the conversion stops at its open";
     }
     return text + " at the image's open: " + causeText(open.failure) +
            "; the conversion stops there";
   }
   if (open.access == Access::readOnly) {
-    return text + ": the image opens for reading only, so the first write into it stops the "
-                  "conversion";
+    return text +
+           ": the image opens for reading only, so the first write into it stops the "
+           "conversion";
   }
   return text + ": the image is " + platform::kindText(open.facts.kind) +
          ", which has no file position, so the first write into it stops the conversion";

@@ -14,10 +14,10 @@ namespace koveta::check {
 // when refused, and the create of a missing file, which is only judged.
 struct ImageOpen {
   enum class Step : std::uint8_t { open, create };
-  std::optional<std::uint8_t> stop;  // the error the open stops with
-  Step step = Step::open;            // where it stops
-  platform::Failure failure = platform::Failure::none;  // why
-  bool missing = false;              // the run creates the image
+  std::optional<std::uint8_t> stop;                       // the error the open stops with
+  Step step = Step::open;                                 // where it stops
+  platform::Failure failure = platform::Failure::none;    // why
+  bool missing = false;                                   // the run creates the image
   platform::Access access = platform::Access::readWrite;  // granted
   platform::FileFacts facts;                              // of an existing image
 };

@@ -116,8 +116,8 @@ class Checker {
   }
 
  private:
-  void add(std::size_t line, std::size_t column, std::string message,
-           std::string_view kind, Severity severity = Severity::warning) {
+  void add(std::size_t line, std::size_t column, std::string message, std::string_view kind,
+           Severity severity = Severity::warning) {
     const bool firstError = severity == Severity::error && !errorKept_;
     const bool sameLine = !result_.findings.empty() && result_.findings.back().line == line;
     const bool room = !capped_ && (result_.findings.size() < keptFindings || sameLine);
@@ -259,7 +259,8 @@ class Checker {
 
   bool inBand(double kilohertz) const {
     return std::any_of(settings_.bands.begin(), settings_.bands.end(), [&](const Band& band) {
-      return kilohertz >= static_cast<double>(band.low) && kilohertz <= static_cast<double>(band.high);
+      return kilohertz >= static_cast<double>(band.low) &&
+             kilohertz <= static_cast<double>(band.high);
     });
   }
 
@@ -267,7 +268,8 @@ class Checker {
     std::string text;
     for (std::size_t i = 0; i < settings_.bands.size(); ++i) {
       if (i > 0) text += i + 1 == settings_.bands.size() ? " and " : ", ";
-      text += std::to_string(settings_.bands[i].low) + "-" + std::to_string(settings_.bands[i].high);
+      text +=
+          std::to_string(settings_.bands[i].low) + "-" + std::to_string(settings_.bands[i].high);
     }
     return text + " kHz";
   }
@@ -326,13 +328,14 @@ class Checker {
         if (inBand(value * 10) && value * 10 < receive * 2 && value * 10 > receive / 2) {
           hint = ": one digit short of the receive frequency " + singleText(*other.frequency);
         } else if (inBand(value / 10) && value / 10 < receive * 2 && value / 10 > receive / 2) {
-          hint = ": one digit too many against the receive frequency " +
-                 singleText(*other.frequency);
+          hint =
+              ": one digit too many against the receive frequency " + singleText(*other.frequency);
         }
       }
-      add(number, start,
-          shown + " kHz in " + fieldName(side) + " is outside the bands " + bandsText() + hint,
-          hint.empty() ? "out-of-band" : "digit-count");
+      std::string message = shown + " kHz in " + fieldName(side);
+      message += " is outside the bands " + bandsText();
+      message += hint;
+      add(number, start, message, hint.empty() ? "out-of-band" : "digit-count");
       about(side, text, shown);
     }
   }
@@ -358,14 +361,16 @@ class Checker {
     std::vector<std::pair<std::size_t, double>> lonely;
     for (const auto& [split, use] : splits_) {
       if (use.count != 1 || split == 0) continue;
-      if (std::find(commonSplits.begin(), commonSplits.end(), split) != commonSplits.end()) continue;
+      if (std::find(commonSplits.begin(), commonSplits.end(), split) != commonSplits.end())
+        continue;
       lonely.emplace_back(use.line, split);
     }
     std::sort(lonely.begin(), lonely.end());
     for (const auto& [line, split] : lonely) {
+      const double value = split;
       const double nearest = *std::min_element(
           commonSplits.begin(), commonSplits.end(),
-          [&](double a, double b) { return std::abs(a - split) < std::abs(b - split); });
+          [&](double a, double b) { return std::abs(a - value) < std::abs(b - value); });
       add(line, fieldStart(Side::transmit),
           "the split is " + signedKilohertz(split) +
               " kHz (transmit minus receive), which no other channel has; the nearest common "

@@ -36,7 +36,6 @@ struct StreamedRun {
   std::vector<std::uint8_t> transmitImage;
   std::optional<RunError> stop;
 };
-StreamedRun convertStreamed(platform::Platform& source, platform::FileHandle list,
-                            bool keepImages);
+StreamedRun convertStreamed(platform::Platform& source, platform::FileHandle list, bool keepImages);
 
 }  // namespace koveta::check

@@ -161,7 +161,7 @@ class PosixFileProbe final : public FileProbe {
     }
 #else
     std::unique_ptr<char, void (*)(void*)> resolved(::realpath(directory.c_str(), nullptr),
-                                                   std::free);
+                                                    std::free);
     if (!resolved) return {{}, failureFromErrno(PosixRequest::currentDirectory, errno)};
     const std::string absolute = resolved.get();
 #endif

@@ -67,11 +67,11 @@ Outcome<HANDLE> openLikePlatform(const std::string& fullName, Access access, Fil
     facts.kind = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
                      ? FileKind::directory
                      : FileKind::regular;
-    facts.size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
-                 information.nFileSizeLow;
+    facts.size =
+        (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
     facts.device = information.dwVolumeSerialNumber;
-    facts.inode = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
-                  information.nFileIndexLow;
+    facts.inode =
+        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
     facts.identified = true;
   }
   return {handle, Failure::none};
@@ -114,8 +114,8 @@ class Win32FileProbe final : public FileProbe {
     if (!name) return {{}, Failure::other};
     const std::wstring directory = parentOf(*name);
     std::wstring full(MAX_PATH, L'\0');
-    DWORD length = GetFullPathNameW(directory.c_str(), static_cast<DWORD>(full.size()),
-                                    full.data(), nullptr);
+    DWORD length =
+        GetFullPathNameW(directory.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length >= full.size()) {
       full.resize(length + 1);
       length = GetFullPathNameW(directory.c_str(), static_cast<DWORD>(full.size()), full.data(),

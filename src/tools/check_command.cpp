@@ -130,17 +130,15 @@ class Check {
     std::string error;
     if (directoryEnd(list.shown) == 0) {
       std::string fullName;
-      if (const std::optional<RunError> stop = failure::captureRunError([&] {
-            fullName = files::resolveFileName(platform_, side.fixedName, CallSite{0});
-          })) {
-        addError(upperName(side),
-                 "error " + std::to_string(stop->number()) + " \"" +
-                     std::string(failure::runErrorMessage(stop->number())) +
-                     "\": the image's full name cannot be formed (" +
-                     (stop->number() == error::badFileName
-                          ? "more than 129 characters"
-                          : "the current directory cannot be found") +
-                     "); the conversion stops at its open");
+      if (const std::optional<RunError> stop = failure::captureRunError(
+              [&] { fullName = files::resolveFileName(platform_, side.fixedName, CallSite{0}); })) {
+        addError(upperName(side), "error " + std::to_string(stop->number()) + " \"" +
+                                      std::string(failure::runErrorMessage(stop->number())) +
+                                      "\": the image's full name cannot be formed (" +
+                                      (stop->number() == error::badFileName
+                                           ? "more than 129 characters"
+                                           : "the current directory cannot be found") +
+                                      "); the conversion stops at its open");
         return std::nullopt;
       }
       return converterFile(platform_, side.fixedName, error);
@@ -195,8 +193,8 @@ class Check {
     const bool readBack = options_.images && given.has_value();
     if (!readBack && !open.missing && open.facts.kind == FileKind::regular) {
       // A read-back compared instead says for itself what follows the run's bytes.
-      if (auto longer = check::longerThanRun(
-              file->shown, static_cast<std::size_t>(open.facts.size), side.written)) {
+      if (auto longer = check::longerThanRun(file->shown, static_cast<std::size_t>(open.facts.size),
+                                             side.written)) {
         if (!options_.images) findings_.push_back(std::move(*longer));
       }
     }
@@ -296,7 +294,8 @@ class Check {
         listShown_, fits + 1, 1,
         "the list's " + std::to_string(channels) + " channels need " + std::to_string(written) +
             " bytes per image; " + options_.chipName + " holds " + std::to_string(size) +
-            " bytes, that is " + std::to_string(fits) + " channels: this channel and the ones "
+            " bytes, that is " + std::to_string(fits) +
+            " channels: this channel and the ones "
             "after it do not fit",
         check::Severity::warning, "chip-too-small"));
   }
@@ -326,23 +325,26 @@ class Check {
   }
 
   // An image that is the list itself, or both images one file.
-  void checkSameFiles(const FileFacts& list, const std::array<std::optional<FileFacts>, 2>& images) {
+  void checkSameFiles(const FileFacts& list,
+                      const std::array<std::optional<FileFacts>, 2>& images) {
     const std::array<const char*, 2> names{"KOVETARX.BIN", "KOVETATX.BIN"};
     for (std::size_t i = 0; i < images.size(); ++i) {
       if (images[i] && platform::sameFile(*images[i], list)) {
-        findings_.push_back(check::makeFinding(names[i], 0, 0,
-                             "the image is the channel list itself (one file under two names): "
-                             "the run writes the image over the list while it reads it, and what "
-                             "it converts then cannot be foreseen; make them separate files",
-                             check::Severity::warning, "same-file"));
+        findings_.push_back(
+            check::makeFinding(names[i], 0, 0,
+                               "the image is the channel list itself (one file under two names): "
+                               "the run writes the image over the list while it reads it, and what "
+                               "it converts then cannot be foreseen; make them separate files",
+                               check::Severity::warning, "same-file"));
       }
     }
     if (images[0] && images[1] && platform::sameFile(*images[0], *images[1])) {
-      findings_.push_back(check::makeFinding(names[1], 0, 0,
-                           "KOVETARX.BIN and KOVETATX.BIN are one file: the transmit image is "
-                           "written over the receive image, which is lost; make them separate "
-                           "files",
-                           check::Severity::warning, "same-file"));
+      findings_.push_back(
+          check::makeFinding(names[1], 0, 0,
+                             "KOVETARX.BIN and KOVETATX.BIN are one file: the transmit image is "
+                             "written over the receive image, which is lost; make them separate "
+                             "files",
+                             check::Severity::warning, "same-file"));
     }
   }
 
@@ -425,7 +427,8 @@ bool addBand(check::CheckSettings& settings, const std::string& value) {
   }
   const std::size_t dash = value.find('-');
   const auto number = [](const std::string& text) -> std::optional<std::int64_t> {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
       return std::nullopt;
     }
     std::int64_t n = 0;

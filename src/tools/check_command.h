@@ -12,10 +12,10 @@
 namespace koveta::tools {
 
 struct CheckOptions {
-  std::optional<std::string> list;  // LIST; default koveta.chn as the converter finds it
-  bool images = false;              // --images
-  bool quiet = false;               // --quiet
-  bool json = false;                // --json: one JSON object instead of the lines
+  std::optional<std::string> list;          // LIST; default koveta.chn as the converter finds it
+  bool images = false;                      // --images
+  bool quiet = false;                       // --quiet
+  bool json = false;                        // --json: one JSON object instead of the lines
   std::optional<std::string> receiveFile;   // --rx: a read-back compared instead of the image
   std::optional<std::string> transmitFile;  // --tx
   std::optional<std::size_t> chipSize;      // --chip, --chip-size: the EPROM's bytes

@@ -1,7 +1,6 @@
 // koveta-check: finds what would go wrong in a channel list before its images
 // are burned.
 #include <CLI/CLI.hpp>
-
 #include <string>
 #include <vector>
 

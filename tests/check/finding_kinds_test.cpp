@@ -40,16 +40,20 @@ TEST(FindingKinds, AreTheManPagesTable) {
 }
 
 TEST(FindingKinds, EveryFindingHasADocumentedKind) {
+  using namespace std::string_literals;
   const std::string list =
-      "  145237  145500\n\r\n\r\n  14550O  1455OO\r\n  1E39    145500\r\n1455000000.   -5\r\n"
-      "ABC      145500x\r\n        \r\n145500 1 145500 77\r\n\0  \x1A!";
+      "\xEF\xBB\xBF  145237  145500\n\r\n\r\n  14550O  1455OO\r\n  1E39    145500\r\n"
+      "1455000000.   -5\r\nABC      145500x\r\n        \r\n145500 1 145500 77\r\n"
+      "  145.5     145500\r\n  145500\t145500\r\n  145500    146200\r\n\0  \x1A!"s;
+  CheckSettings settings;
+  settings.bands = amateurBands;
+  settings.splits = true;
   const ListCheck check =
-      checkList(std::span(reinterpret_cast<const std::uint8_t*>(list.data()), list.size() + 1),
-                "koveta.chn");
-  ASSERT_GT(check.findings.size(), 8U);
+      checkList(std::span(reinterpret_cast<const std::uint8_t*>(list.data()), list.size()),
+                "koveta.chn", settings);
+  ASSERT_GT(check.findings.size(), 12U);
   for (const Finding& finding : check.findings) {
-    EXPECT_NE(std::find(findingKinds.begin(), findingKinds.end(), finding.kind),
-              findingKinds.end())
+    EXPECT_NE(std::find(findingKinds.begin(), findingKinds.end(), finding.kind), findingKinds.end())
         << findingText(finding);
   }
 }

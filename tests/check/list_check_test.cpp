@@ -76,8 +76,8 @@ TEST_P(ChecksRules, WarnsAtLineAndColumn) {
   const ListCheck result = checkList(bytesOf(c.list), "l", settings);
   std::vector<std::pair<std::string, std::string>> got;
   for (const Finding& f : result.findings) {
-    got.emplace_back(f.kind, std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
-                                 f.message);
+    got.emplace_back(f.kind,
+                     std::to_string(f.line) + ":" + std::to_string(f.column) + ": " + f.message);
   }
   EXPECT_EQ(got, c.findings);
 }
@@ -117,8 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "  145500   145.525\r\n",
                  {{"off-raster",
                    "1:11: 145.525 kHz is off the 12.5 kHz raster: the radio tunes to 150 kHz"},
-                  {"mhz-value", "1:11: 145.525 looks like MHz: write 145525 (the field is read in "
-                                "kHz)"},
+                  {"mhz-value",
+                   "1:11: 145.525 looks like MHz: write 145525 (the field is read in "
+                   "kHz)"},
                   {"unusual-split",
                    "1:11: the split is -145354.475 kHz (transmit minus receive), which no other "
                    "channel has; the nearest common split is -7600 kHz"}}},
@@ -127,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"unusual-split",
                    "2:11: the split is +700 kHz (transmit minus receive), which no other channel "
                    "has; the nearest common split is +600 kHz"}}},
-        RuleCase{"SharedSplit",
-                 "  145500    146200\r\n  145525    146225\r\n", {}}),
+        RuleCase{"SharedSplit", "  145500    146200\r\n  145525    146225\r\n", {}}),
     [](const ::testing::TestParamInfo<RuleCase>& param) { return std::string(param.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,8 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "a tab in column 9 takes one column for the converter, while an editor shows "
                     "the text after it from column 17: the character shown there stands in column "
                     "10, in columns 9 and 10; use blanks"},
-                   {1, 10, "columns 9 and 10 are never read: \"1\" is ignored; the transmit "
-                           "field reads as 45500"}}},
+                   {1, 10,
+                    "columns 9 and 10 are never read: \"1\" is ignored; the transmit "
+                    "field reads as 45500"}}},
         CheckCase{"FrequencyInColumns1To9",
                   "145506.25 145500\r\n",
                   {{1, 1, "145506.2 kHz is off the 12.5 kHz raster: the radio tunes to 145500 kHz"},

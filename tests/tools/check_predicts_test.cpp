@@ -30,8 +30,6 @@
 #include "case_generator.h"
 #include "temp_directory.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,6 +53,7 @@ Ran runIn(const fs::path& directory, const std::string& program) {
   const std::string limit = "10";
   std::vector<std::string> words{"timeout", limit, program};
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const fs::path before = fs::current_path();
@@ -90,9 +89,14 @@ enum class ImageState {
 };
 
 const char* stateName(ImageState state) {
-  static constexpr std::array<const char*, 8> names{
-      "absent", "present", "longer", "read-only", "a directory", "a FIFO", "a link to the list",
-      "a dangling link"};
+  static constexpr std::array<const char*, 8> names{"absent",
+                                                    "present",
+                                                    "longer",
+                                                    "read-only",
+                                                    "a directory",
+                                                    "a FIFO",
+                                                    "a link to the list",
+                                                    "a dangling link"};
   return names[static_cast<std::size_t>(state)];
 }
 

@@ -343,8 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot be created (the file system is read-only); the conversion stops at its "
                   "open"},
         ImageCase{"UnwritableDirectory",
-                  [](Memory&, Probe& p) { p.setUnwritableDirectory("/radio"); }, "",
-                  exitFindings,
+                  [](Memory&, Probe& p) { p.setUnwritableDirectory("/radio"); }, "", exitFindings,
                   "KOVETATX.BIN: error 75 \"Path/File access error\": the image does not exist "
                   "and cannot be created (access is denied); the conversion stops at its open"},
         ImageCase{"ImageIsTheList", [](Memory&, Probe& p) { p.link(rxName, listName); }, twoLines,
@@ -411,7 +410,9 @@ TEST(CheckManyFindings, KeepsTheFirstThousandAndCountsTheRest) {
   CapturedStreams streams;
   std::string list;
   for (int i = 0; i < 1500; ++i) list += "\r\n";
-  list += "\x1A" "x";
+  list +=
+      "\x1A"
+      "x";
   memory.addFile(listName, list);
   EXPECT_EQ(runCheck(memory, probe, streams, {}), exitFindings);
   const std::string& out = streams.output;
