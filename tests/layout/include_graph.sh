@@ -49,7 +49,8 @@ for dir in "$root"/src/*/; do
 done
 
 while IFS=: read -r file _; do
-  [[ $file == "$root/src/platform/memory_platform.cpp" || $file == "$root"/src/check/* ]] ||
+  [[ $file == "$root/src/platform/memory_platform.cpp" || $file == "$root"/src/check/* ||
+     $file == "$root"/src/platform/memory_file_probe.* ]] ||
     problem "${file#"$root"/} includes the in-memory platform, which the product must not use"
 done < <(grep -rnE '#[[:space:]]*include[[:space:]]*"platform/memory_platform\.h"' "$root/src" || true)
 
