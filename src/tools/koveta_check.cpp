@@ -60,6 +60,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
                  "Warn of frequencies outside the band LOW-HIGH (kHz; repeatable), \"ham\" for "
                  "144000-148000 and 420000-450000, \"any\" for no band check")
       ->type_name("LOW-HIGH")
+      ->allow_extra_args(false)
       ->check(
           [](const std::string& value) {
             koveta::check::CheckSettings trial;

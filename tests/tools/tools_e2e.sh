@@ -191,6 +191,18 @@ check_lists)
   run "$check" missing.chn
   expect_rc 2
   expect_err 'koveta-check: missing.chn: file not found'
+  # koveta's own rules, on request: the bands and the splits.
+  printf '  145500     14550\r\n  145500   146.200\r\n  145500    146200\r\n' >band.chn
+  run "$check" --band ham --splits band.chn
+  expect_rc 1
+  expect_out 'band.chn:1:11: 14550 kHz in the transmit field is outside the bands 144000-148000 and 420000-450000 kHz: one digit short of the receive frequency 145500'
+  expect_out 'band.chn:2:11: 146.2 looks like MHz: write 146200 (the field is read in kHz)'
+  expect_out 'band.chn:3:11: the split is +700 kHz (transmit minus receive), which no other channel has; the nearest common split is +600 kHz'
+  run "$check" --band any --band 1-2 band.chn
+  expect_rc 1
+  ! grep -q 'outside the bands' out.txt || fail "--band any leaves a band check"
+  run "$check" --band 5 band.chn
+  expect_rc 2
   ;;
 check_never_blocks)
   # A FIFO, a directory or a device as the list is refused at once; a FIFO
