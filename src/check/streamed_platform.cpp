@@ -64,13 +64,13 @@ void StreamedPlatform::drain() {
 Outcome<std::size_t> StreamedPlatform::writeAt(FileHandle file, std::uint32_t offset,
                                                platform::ConstBytes data) {
   if (file.value != 1 && file.value != 2) return {0, Failure::accessDenied};
-  Image& image = images_[file.value - 1];
+  Image& image = images_[static_cast<std::size_t>(file.value - 1)];
   ++image.writes;
   const std::size_t end = static_cast<std::size_t>(offset) + data.size();
   image.length = std::max(image.length, end);
   if (keepImages_) {
     if (image.bytes.size() < end) image.bytes.resize(end);
-    std::copy(data.begin(), data.end(), image.bytes.begin() + offset);
+    std::copy(data.begin(), data.end(), image.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
   }
   return {data.size(), Failure::none};
 }

@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "check/finding.h"
 #include "check/list_check.h"
+#include "whole_file.h"
 
 namespace koveta::check {
 namespace {
 
 std::set<std::string> manPageKinds() {
-  std::ifstream in(KOVETA_CHECK_MAN_PAGE);
+  std::istringstream in(koveta::testing::wholeFile(KOVETA_CHECK_MAN_PAGE));
   std::set<std::string> kinds;
   std::string line;
   bool inTable = false;
