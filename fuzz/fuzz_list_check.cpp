@@ -165,7 +165,7 @@ void checkTheWholeCheck(std::span<const std::uint8_t> list, std::uint8_t states)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);
   const std::uint8_t states = size > 0 ? input[0] : 0;
-  const std::size_t chunk = size > 1 ? 1 + input[1] % 512 : 512;
+  const std::size_t chunk = size > 1 ? std::size_t{1} + input[1] % 512U : 512;
   const std::span<const std::uint8_t> bytes = input.subspan(std::min<std::size_t>(size, 2));
   const ListCheck check = checkList(bytes, "list");
   checkPlaces(check);
