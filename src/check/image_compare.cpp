@@ -49,29 +49,32 @@ ImageComparison compareImage(const CompareSubject& subject, const std::string& l
   const std::size_t slot = at / slotLength;
   if (slot < std::min(records, channelLines) && at < existing.size()) {
     comparison.finding =
-        Finding{listName, slot + 1, fieldStart(subject.side),
-                subject.imageName + " differs from what this line converts to: the " +
-                    sideName(subject.side) + " record of channel " + std::to_string(slot + 1) +
-                    ", byte " + std::to_string(at) + ": the image holds " +
-                    hexRun(existing, slot * slotLength, slotLength) + ", the list gives " +
-                    hexRun(converted, slot * slotLength, slotLength)};
+        makeFinding(listName, slot + 1, fieldStart(subject.side),
+                    subject.imageName + " differs from what this line converts to: the " +
+                        sideName(subject.side) + " record of channel " + std::to_string(slot + 1) +
+                        ", byte " + std::to_string(at) + ": the image holds " +
+                        hexRun(existing, slot * slotLength, slotLength) + ", the list gives " +
+                        hexRun(converted, slot * slotLength, slotLength),
+                    Severity::warning, "image-differs");
     return comparison;
   }
   if (at == existing.size()) {
     comparison.finding =
-        Finding{subject.imageName, 0, 0,
-                "the image ends at byte " + std::to_string(at) + " where the list converts to " +
-                    std::to_string(converted.size()) + " bytes, which go on with " +
-                    hexRun(converted, at, slotLength)};
+        makeFinding(subject.imageName, 0, 0,
+                    "the image ends at byte " + std::to_string(at) +
+                        " where the list converts to " + std::to_string(converted.size()) +
+                        " bytes, which go on with " + hexRun(converted, at, slotLength),
+                    Severity::warning, "image-differs");
     return comparison;
   }
   const std::size_t from = std::max(at, records * slotLength);
-  comparison.finding =
-      Finding{subject.imageName, 0, 0,
-              "byte " + std::to_string(at) + " differs from what the list converts to, after its " +
-                  std::to_string(records) + " channels: the image holds " +
-                  hexRun(existing, from, slotLength) + ", the list gives " +
-                  hexRun(converted, from, slotLength)};
+  comparison.finding = makeFinding(subject.imageName, 0, 0,
+                                   "byte " + std::to_string(at) +
+                                       " differs from what the list converts to, after its " +
+                                       std::to_string(records) + " channels: the image holds " +
+                                       hexRun(existing, from, slotLength) + ", the list gives " +
+                                       hexRun(converted, from, slotLength),
+                                   Severity::warning, "image-differs");
   return comparison;
 }
 
@@ -83,7 +86,7 @@ std::optional<Finding> longerThanRun(const std::string& imageName, std::size_t e
                                 : "a run writes " + std::to_string(writtenLength) +
                                       " and leaves bytes " + std::to_string(writtenLength) +
                                       " to " + std::to_string(existingLength - 1) + " as they are";
-  return Finding{imageName, 0, 0, message};
+  return makeFinding(imageName, 0, 0, message, Severity::warning, "stale-tail");
 }
 
 }  // namespace koveta::check

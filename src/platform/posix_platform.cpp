@@ -41,11 +41,6 @@ bool isExistingDirectory(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// A file that the system reports missing: missing itself, or its directory.
-Failure notFound(const std::string& name) {
-  return isExistingDirectory(parentDirectory(name)) ? Failure::fileNotFound : Failure::pathNotFound;
-}
-
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -54,49 +49,15 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-int accessFlags(Access access) {
-  switch (access) {
-    case Access::readWrite:
-      return O_RDWR;
-    case Access::writeOnly:
-      return O_WRONLY;
-    case Access::readOnly:
-      return O_RDONLY;
-  }
-  return O_RDONLY;
-}
-
-// One open attempt; a directory is refused even where the system allows it.
-Outcome<FileHandle> openPath(const std::string& path, Access access) {
-  int descriptor = retryInterrupted(
-      [&] { return ::open(path.c_str(), accessFlags(access) | O_CLOEXEC | O_NOCTTY); });
-  if (descriptor < 0) {
-    int error = errno;
-    Failure failure = failureFromErrno(PosixRequest::open, error);
-    if (failure == Failure::fileNotFound) failure = notFound(path);
-    return {{}, failure};
-  }
-  struct stat status {};
-  Failure failure = Failure::none;
-  if (::fstat(descriptor, &status) != 0) {
-    failure = failureFromErrno(PosixRequest::open, errno);
-  } else if (S_ISDIR(status.st_mode)) {
-    failure = Failure::isDirectory;
-  }
-  if (failure != Failure::none) {
-    ::close(descriptor);
-    return {{}, failure};
-  }
-  return {FileHandle{static_cast<std::uint64_t>(descriptor)}, Failure::none};
-}
-
 }  // namespace
 
-// The directory entry whose name equals the last component of fullName
-// ignoring ASCII case: the all-lower-case spelling if present, else the first
-// in byte order. Names are upper-cased before they get here, while users
-// often keep lower-case files.
-std::optional<std::string> posix::findIgnoringCase(const std::string& fullName) {
+namespace posix {
+
+Failure notFound(const std::string& name) {
+  return isExistingDirectory(parentDirectory(name)) ? Failure::fileNotFound : Failure::pathNotFound;
+}
+
+std::optional<std::string> findIgnoringCase(const std::string& fullName) {
   std::size_t cut = fullName.find_last_of('/');
   std::string directory = parentDirectory(fullName);
   std::string wanted = cut == std::string::npos ? fullName : fullName.substr(cut + 1);
@@ -121,6 +82,48 @@ std::optional<std::string> posix::findIgnoringCase(const std::string& fullName) 
   return fullName.substr(0, cut == std::string::npos ? 0 : cut + 1) + *best;
 }
 
+}  // namespace posix
+
+namespace {
+
+int accessFlags(Access access) {
+  switch (access) {
+    case Access::readWrite:
+      return O_RDWR;
+    case Access::writeOnly:
+      return O_WRONLY;
+    case Access::readOnly:
+      return O_RDONLY;
+  }
+  return O_RDONLY;
+}
+
+// One open attempt; a directory is refused even where the system allows it.
+Outcome<FileHandle> openPath(const std::string& path, Access access) {
+  int descriptor = retryInterrupted(
+      [&] { return ::open(path.c_str(), accessFlags(access) | O_CLOEXEC | O_NOCTTY); });
+  if (descriptor < 0) {
+    int error = errno;
+    Failure failure = failureFromErrno(PosixRequest::open, error);
+    if (failure == Failure::fileNotFound) failure = posix::notFound(path);
+    return {{}, failure};
+  }
+  struct stat status {};
+  Failure failure = Failure::none;
+  if (::fstat(descriptor, &status) != 0) {
+    failure = failureFromErrno(PosixRequest::open, errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    failure = Failure::isDirectory;
+  }
+  if (failure != Failure::none) {
+    ::close(descriptor);
+    return {{}, failure};
+  }
+  return {FileHandle{static_cast<std::uint64_t>(descriptor)}, Failure::none};
+}
+
+}  // namespace
+
 Outcome<FileHandle> PosixPlatform::openExisting(const std::string& fullName, Access access) {
   Outcome<FileHandle> opened = openPath(fullName, access);
   if (opened.failure != Failure::fileNotFound) return opened;
@@ -136,7 +139,7 @@ Failure PosixPlatform::createFile(const std::string& fullName) {
       [&] { return ::open(fullName.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666); });
   if (descriptor < 0) {
     Failure failure = failureFromErrno(PosixRequest::create, errno);
-    return failure == Failure::fileNotFound ? notFound(fullName) : failure;
+    return failure == Failure::fileNotFound ? posix::notFound(fullName) : failure;
   }
   return close(FileHandle{static_cast<std::uint64_t>(descriptor)});
 }

@@ -40,6 +40,8 @@ class PosixPlatform final : public Platform {
 
 namespace posix {
 
+// A file that the system reports missing: missing itself, or its directory.
+Failure notFound(const std::string& name);
 // The directory entry whose name equals the last component of fullName
 // ignoring ASCII case, other than that exact spelling; empty when none.
 std::optional<std::string> findIgnoringCase(const std::string& fullName);

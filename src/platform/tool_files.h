@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_kind.h"
 #include "platform/platform.h"
 
 // The operating-system requests of koveta-check and koveta-decode, apart from
@@ -31,17 +32,6 @@ enum class ToolFailure : std::uint8_t {
 };
 
 // What a name stands for.
-enum class FileKind : std::uint8_t {
-  regular,
-  directory,
-  fifo,
-  characterDevice,
-  blockDevice,
-  socket,
-  symbolicLink,
-  other
-};
-
 template <class T>
 struct ToolOutcome {
   T value{};

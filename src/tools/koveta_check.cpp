@@ -2,7 +2,10 @@
 // are burned.
 #include <CLI/CLI.hpp>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "platform/file_probe.h"
 #include "platform/platform.h"
 #include "platform/tool_files.h"
 #include "tools/check_command.h"
@@ -12,6 +15,7 @@ namespace koveta::tools {
 namespace {
 
 int run(platform::Platform& platform, ToolStreams& streams, int argc, char** argv) {
+  const auto probe = platform::makeSystemFileProbe();
   CLI::App app(
       "Checks a koveta channel list the way the converter reads it and warns, as "
       "LIST:LINE:COLUMN: message, of everything that would convert other than meant.",
@@ -28,9 +32,57 @@ int run(platform::Platform& platform, ToolStreams& streams, int argc, char** arg
       ->disable_flag_override();
   app.add_flag("-q,--quiet", options.quiet, "Print only the number of warnings")
       ->disable_flag_override();
+  app.add_flag("--json", options.json,
+               "Print the findings as one JSON object (see koveta-check(1)) instead of lines")
+      ->disable_flag_override();
+
+  app.add_option("--rx", options.receiveFile,
+                 "With --images: the receive image read back from the chip, compared instead of "
+                 "KOVETARX.BIN")
+      ->type_name("FILE");
+  app.add_option("--tx", options.transmitFile,
+                 "With --images: the transmit image read back from the chip, compared instead of "
+                 "KOVETATX.BIN")
+      ->type_name("FILE");
+  std::optional<std::string> chip;
+  std::optional<std::size_t> chipSize;
+  auto* chipOption =
+      app.add_option("--chip", chip,
+                     "The EPROM the images go into: 2716, 2732, 2764, 27128, 27256 or 27512; warns "
+                     "when the list does not fit, and a read-back padded to its size verifies")
+          ->type_name("NAME")
+          ->check(CLI::IsMember({"2716", "2732", "2764", "27128", "27256", "27512"}));
+  app.add_option("--chip-size", chipSize, "The EPROM's size in bytes, for another chip")
+      ->type_name("BYTES")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 31))
+      ->excludes(chipOption);
+
+  std::vector<std::string> bands;
+  app.add_option("--band", bands,
+                 "Warn of frequencies outside the band LOW-HIGH (kHz; repeatable), \"ham\" for "
+                 "144000-148000 and 420000-450000, \"any\" for no band check")
+      ->type_name("LOW-HIGH")
+      ->allow_extra_args(false)
+      ->check(
+          [](const std::string& value) {
+            koveta::check::CheckSettings trial;
+            return addBand(trial, value) ? std::string() : "not LOW-HIGH, ham or any: " + value;
+          },
+          "LOW-HIGH");
+  app.add_flag("--splits", options.settings.splits,
+               "Note a split (transmit minus receive) that no other channel has and is not in "
+               "common use");
 
   if (const auto status = parseCommandLine(app, argc, argv, streams)) return *status;
-  return runCheck(platform, streams, options);
+  for (const std::string& band : bands) addBand(options.settings, band);
+  if (chip) {
+    options.chipSize = chipBytes(*chip);
+    options.chipName = "a " + *chip;
+  } else if (chipSize) {
+    options.chipSize = chipSize;
+    options.chipName = "a chip of " + std::to_string(*chipSize) + " bytes";
+  }
+  return runCheck(platform, *probe, streams, options);
 }
 
 }  // namespace

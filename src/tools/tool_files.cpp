@@ -89,7 +89,8 @@ std::optional<std::vector<std::uint8_t>> readRegularFile(platform::ToolFiles& fi
       files.openRegular(file.path, kind);
   if (!opened.ok()) {
     error = opened.failure == platform::ToolFailure::notRegular
-                ? kindText(kind) + ", not a regular file; only regular files are read"
+                ? std::string(platform::kindText(kind)) +
+                      ", not a regular file; only regular files are read"
                 : toolFailureText(opened.failure);
     return std::nullopt;
   }
@@ -135,7 +136,8 @@ std::string writeWholeNewFile(platform::ToolFiles& files, const std::string& pat
     if (*kind == FileKind::symbolicLink) {
       return "a symbolic link; the list is written only to a new file, never through a link";
     }
-    return kindText(*kind) + ", not a regular file; the list is written only to a new file";
+    return std::string(platform::kindText(*kind)) +
+           ", not a regular file; the list is written only to a new file";
   }
   const platform::ToolOutcome<platform::TemporaryFile> temporary =
       files.createTemporaryBeside(path);
@@ -242,29 +244,6 @@ std::string toolFailureText(platform::ToolFailure failure) {
       break;
   }
   return "the system refused the request";
-}
-
-std::string kindText(platform::FileKind kind) {
-  using platform::FileKind;
-  switch (kind) {
-    case FileKind::regular:
-      return "a regular file";
-    case FileKind::directory:
-      return "a directory";
-    case FileKind::fifo:
-      return "a FIFO (named pipe)";
-    case FileKind::characterDevice:
-      return "a character device";
-    case FileKind::blockDevice:
-      return "a block device";
-    case FileKind::socket:
-      return "a socket";
-    case FileKind::symbolicLink:
-      return "a symbolic link";
-    case FileKind::other:
-      break;
-  }
-  return "a special file";
 }
 
 }  // namespace koveta::tools

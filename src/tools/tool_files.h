@@ -63,7 +63,5 @@ std::string writeWholeNewFile(platform::ToolFiles& files, const std::string& pat
 // The cause of a failed request in words.
 std::string failureText(platform::Failure failure);
 std::string toolFailureText(platform::ToolFailure failure);
-// A kind of file that is not a regular one in words: "a FIFO", ...
-std::string kindText(platform::FileKind kind);
 
 }  // namespace koveta::tools

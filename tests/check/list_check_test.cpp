@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "whole_file.h"
@@ -58,6 +59,78 @@ TEST_P(ChecksList, WarnsAtLineAndColumn) {
 
 const std::string good = "  145500  145500\r\n";
 
+// The band and split rules, koveta's own, with the settings that turn them on.
+struct RuleCase {
+  const char* name;
+  std::string list;
+  std::vector<std::pair<std::string, std::string>> findings;  // kind, "LINE:COLUMN: message"
+};
+
+class ChecksRules : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(ChecksRules, WarnsAtLineAndColumn) {
+  const RuleCase& c = GetParam();
+  CheckSettings settings;
+  settings.bands = amateurBands;
+  settings.splits = true;
+  const ListCheck result = checkList(bytesOf(c.list), "l", settings);
+  std::vector<std::pair<std::string, std::string>> got;
+  for (const Finding& f : result.findings) {
+    got.emplace_back(f.kind,
+                     std::to_string(f.line) + ":" + std::to_string(f.column) + ": " + f.message);
+  }
+  EXPECT_EQ(got, c.findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ChecksRules,
+    ::testing::Values(
+        RuleCase{"InBandCommonSplits",
+                 "  145500    145500\r\n  145600    145000\r\n  438000    430400\r\n"
+                 "  439000    431400\r\n",
+                 {}},
+        RuleCase{"DigitSwap",
+                 "  154500    154500\r\n",
+                 {{"out-of-band",
+                   "1:1: 154500 kHz in the receive field is outside the bands 144000-148000 and "
+                   "420000-450000 kHz"},
+                  {"out-of-band",
+                   "1:11: 154500 kHz in the transmit field is outside the bands 144000-148000 and "
+                   "420000-450000 kHz"}}},
+        RuleCase{"TransmitOneDigitShort",
+                 "  145750     14575\r\n",
+                 {{"digit-count",
+                   "1:11: 14575 kHz in the transmit field is outside the bands 144000-148000 and "
+                   "420000-450000 kHz: one digit short of the receive frequency 145750"},
+                  {"unusual-split",
+                   "1:11: the split is -131175 kHz (transmit minus receive), which no other "
+                   "channel has; the nearest common split is -7600 kHz"}}},
+        RuleCase{"TransmitOneDigitLong",
+                 "  145750   1457500\r\n",
+                 {{"digit-count",
+                   "1:11: 1457500 kHz in the transmit field is outside the bands 144000-148000 and "
+                   "420000-450000 kHz: one digit too many against the receive frequency 145750"},
+                  {"unusual-split",
+                   "1:11: the split is +1311750 kHz (transmit minus receive), which no other "
+                   "channel has; the nearest common split is +7600 kHz"}}},
+        RuleCase{"Megahertz",
+                 "  145500   145.525\r\n",
+                 {{"off-raster",
+                   "1:11: 145.525 kHz is off the 12.5 kHz raster: the radio tunes to 150 kHz"},
+                  {"mhz-value",
+                   "1:11: 145.525 looks like MHz: write 145525 (the field is read in "
+                   "kHz)"},
+                  {"unusual-split",
+                   "1:11: the split is -145354.475 kHz (transmit minus receive), which no other "
+                   "channel has; the nearest common split is -7600 kHz"}}},
+        RuleCase{"LoneSplit",
+                 "  145500    145500\r\n  145500    146200\r\n",
+                 {{"unusual-split",
+                   "2:11: the split is +700 kHz (transmit minus receive), which no other channel "
+                   "has; the nearest common split is +600 kHz"}}},
+        RuleCase{"SharedSplit", "  145500    146200\r\n  145525    146225\r\n", {}}),
+    [](const ::testing::TestParamInfo<RuleCase>& param) { return std::string(param.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, ChecksList,
     ::testing::Values(
@@ -91,7 +164,36 @@ INSTANTIATE_TEST_SUITE_P(
                   good + "\r\n" + good,
                   {{2, 1,
                     "an empty line is a channel at 0 kHz on both sides, with negative "
+                    "receive counts (coarse -27): every later channel moves one switch position "
+                    "down"}}},
+        CheckCase{"EmptyLastLine",
+                  good + "\r\n",
+                  {{2, 1,
+                    "an empty line is a channel at 0 kHz on both sides, with negative "
                     "receive counts (coarse -27)"}}},
+        CheckCase{"ByteOrderMark",
+                  "\xEF\xBB\xBF  145500  145500\r\n",
+                  {{1, 1,
+                    "the file starts with a UTF-8 byte-order mark: save it without one; the "
+                    "converter reads its three bytes as characters of the receive field, so the "
+                    "fields of this line stand three columns off (the columns here are counted as "
+                    "an editor shows them)"},
+                   {1, 1, "\"\\xEF\\xBB\\xBF  145\" is no number: the receive field reads as 0"},
+                   {1, 6,
+                    "the receive field runs on past column 8: \"50\" in columns 9 and 10 is "
+                    "never read; the field reads as 0"},
+                   {1, 16,
+                    "the transmit field runs on past column 18: \"0\" is never read; the field "
+                    "reads as 14550"}}},
+        CheckCase{"TabMovesAField",
+                  "  145500\t145500\r\n",
+                  {{1, 9,
+                    "a tab in column 9 takes one column for the converter, while an editor shows "
+                    "the text after it from column 17: the character shown there stands in column "
+                    "10, in columns 9 and 10; use blanks"},
+                   {1, 10,
+                    "columns 9 and 10 are never read: \"1\" is ignored; the transmit "
+                    "field reads as 45500"}}},
         CheckCase{"FrequencyInColumns1To9",
                   "145506.25 145500\r\n",
                   {{1, 1, "145506.2 kHz is off the 12.5 kHz raster: the radio tunes to 145500 kHz"},

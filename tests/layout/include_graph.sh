@@ -52,7 +52,7 @@ done
 while IFS=: read -r file _; do
   [[ $file == "$root"/src/platform/memory_* || $file == "$root"/src/check/* ]] ||
     problem "${file#"$root"/} includes the in-memory platform, which the product must not use"
-done < <(grep -rnE '#[[:space:]]*include[[:space:]]*"platform/memory_(platform|tool_files)\.h"' "$root/src" || true)
+done < <(grep -rnE '#[[:space:]]*include[[:space:]]*"platform/memory_(platform|tool_files|file_probe)\.h"' "$root/src" || true)
 
 if ((problems)); then
   echo "include graph: $problems problem(s); order bottom up: ${order[*]}" >&2

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "check/memory_conversion.h"
+#include "platform/memory_file_probe.h"
 #include "platform/memory_platform.h"
 #include "platform/memory_tool_files.h"
 #include "tools/check_command.h"
@@ -45,10 +47,11 @@ class ToolCommand : public ::testing::Test {
   }
 
   int decode(const DecodeOptions& options) { return runDecode(memory, files, streams, options); }
-  int check(const CheckOptions& options) { return runCheck(memory, streams, options); }
+  int check(const CheckOptions& options) { return runCheck(memory, probe, streams, options); }
 
   MemoryPlatform memory;
   platform::MemoryToolFiles files{memory};
+  platform::MemoryFileProbe probe{memory};
   CapturedStreams streams;
 };
 
@@ -400,6 +403,161 @@ TEST_F(ToolCommand, CheckPrintsTheReadmesExample) {
   memory.addFile(listName, std::string_view("  145500    145500\r\n  14550O    145525\r\n\r\n"));
   EXPECT_EQ(check({}), exitFindings);
   EXPECT_EQ(streams.output, shown);
+}
+
+}  // namespace
+}  // namespace koveta::tools
+
+namespace koveta::tools {
+namespace {
+
+// The image side of the check: what the converter's open and first write
+// meet there, in memory, with the probe standing in for the file kinds.
+struct ImageCase {
+  const char* name;
+  std::function<void(MemoryPlatform&, platform::MemoryFileProbe&)> arrange;
+  std::string list;
+  int status;
+  std::string expected;  // a line of the output
+};
+
+class CheckImageSide : public ::testing::TestWithParam<ImageCase> {};
+
+TEST_P(CheckImageSide, ReportsWhatTheRunMeets) {
+  const ImageCase& c = GetParam();
+  MemoryPlatform memory;
+  memory.setCaseInsensitive(true);
+  platform::MemoryFileProbe probe(memory);
+  CapturedStreams streams;
+  memory.addFile(listName, c.list);
+  c.arrange(memory, probe);
+  EXPECT_EQ(runCheck(memory, probe, streams, {}), c.status);
+  EXPECT_NE(streams.output.find(c.expected + "\n"), std::string::npos) << streams.output;
+  EXPECT_EQ(streams.errors, "");
+}
+
+using platform::FileKind;
+using Memory = MemoryPlatform;
+using Probe = platform::MemoryFileProbe;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckImageSide,
+    ::testing::Values(
+        ImageCase{"FifoWithLines", [](Memory&, Probe& p) { p.setKind(rxName, FileKind::fifo); },
+                  twoLines, exitFindings,
+                  "KOVETARX.BIN: error 63 \"Bad record number\": the image is a FIFO (named pipe), "
+                  "which has no file position, so the first write into it stops the conversion"},
+        ImageCase{"FifoWithAnEmptyList",
+                  [](Memory&, Probe& p) { p.setKind(rxName, FileKind::fifo); }, "", exitClean,
+                  "no warnings"},
+        ImageCase{"Terminal", [](Memory&, Probe& p) { p.setKind(txName, FileKind::terminal); },
+                  twoLines, exitFindings,
+                  "KOVETATX.BIN: error 63 \"Bad record number\": the image is a terminal, which "
+                  "has no file position, so the first write into it stops the conversion"},
+        ImageCase{"Directory", [](Memory&, Probe& p) { p.setKind(rxName, FileKind::directory); },
+                  "", exitFindings,
+                  "KOVETARX.BIN: error 75 \"Path/File access error\" at the image's open: it is a "
+                  "directory; the conversion stops there"},
+        ImageCase{"ReadOnlyImage",
+                  [](Memory& m, Probe&) { m.addFile(txName, "", {.readOnly = true}); }, twoLines,
+                  exitFindings,
+                  "KOVETATX.BIN: error 75 \"Path/File access error\": the image opens for reading "
+                  "only, so the first write into it stops the conversion"},
+        ImageCase{"ReadOnlyImageWithAnEmptyList",
+                  [](Memory& m, Probe&) { m.addFile(txName, "", {.readOnly = true}); }, "",
+                  exitClean, "no warnings"},
+        ImageCase{"HeldByAnotherProgram",
+                  [](Memory& m, Probe&) { m.addFile(rxName, "", {.heldByOther = true}); }, "",
+                  exitFindings,
+                  "KOVETARX.BIN: error 70 \"Permission denied\" at the image's open: another "
+                  "program holds it; the conversion stops there"},
+        ImageCase{"ReadOnlyFileSystem", [](Memory&, Probe& p) { p.setReadOnlyFileSystem(true); },
+                  "", exitFindings,
+                  "KOVETARX.BIN: error 70 \"Permission denied\": the image does not exist and "
+                  "cannot be created (the file system is read-only); the conversion stops at its "
+                  "open"},
+        ImageCase{"UnwritableDirectory",
+                  [](Memory&, Probe& p) { p.setUnwritableDirectory("/radio"); }, "", exitFindings,
+                  "KOVETATX.BIN: error 75 \"Path/File access error\": the image does not exist "
+                  "and cannot be created (access is denied); the conversion stops at its open"},
+        ImageCase{"ImageIsTheList", [](Memory&, Probe& p) { p.link(rxName, listName); }, twoLines,
+                  exitFindings,
+                  "KOVETARX.BIN: the image is the channel list itself (one file under two names): "
+                  "the run writes the image over the list while it reads it, and what it converts "
+                  "then cannot be foreseen; make them separate files"},
+        ImageCase{"BothImagesOneFile",
+                  [](Memory& m, Probe& p) {
+                    m.addFile(rxName, "");
+                    p.link(txName, rxName);
+                  },
+                  twoLines, exitFindings,
+                  "KOVETATX.BIN: KOVETARX.BIN and KOVETATX.BIN are one file: the transmit image "
+                  "is written over the receive image, which is lost; make them separate files"},
+        ImageCase{"DeepCurrentDirectory",
+                  [](Memory& m, Probe&) {
+                    const std::string deep(116, 'd');
+                    m.setCurrentDirectory(deep);
+                    m.addFile("/" + deep + "/KOVETA.CHN", twoLines);
+                  },
+                  twoLines, exitFindings,
+                  "KOVETARX.BIN: error 64 \"Bad file name\": the image's full name cannot be "
+                  "formed (more than 129 characters); the conversion stops at its open"}),
+    [](const ::testing::TestParamInfo<ImageCase>& param) { return std::string(param.param.name); });
+
+TEST(CheckGivenList, FullNameTooLongBesideAGivenList) {
+  MemoryPlatform memory;
+  platform::MemoryFileProbe probe(memory);
+  CapturedStreams streams;
+  const std::string directory = "/" + std::string(120, 'd');
+  memory.addFile(directory + "/l.chn", twoLines);
+  CheckOptions options;
+  options.list = directory + "/l.chn";
+  EXPECT_EQ(runCheck(memory, probe, streams, options), exitFindings);
+  EXPECT_NE(streams.output.find(directory +
+                                "/KOVETARX.BIN: error 64 \"Bad file name\": a run in the list's "
+                                "directory gives the image a full name of 134 characters, more "
+                                "than 129; the conversion stops at its open\n"),
+            std::string::npos)
+      << streams.output;
+}
+
+TEST(CheckGivenList, OnlyARegularFileIsRead) {
+  for (const FileKind kind : {FileKind::fifo, FileKind::directory, FileKind::terminal,
+                              FileKind::socket, FileKind::characterDevice}) {
+    MemoryPlatform memory;
+    platform::MemoryFileProbe probe(memory);
+    CapturedStreams streams;
+    probe.setKind("/radio/in.chn", kind);
+    CheckOptions options;
+    options.list = "/radio/in.chn";
+    EXPECT_EQ(runCheck(memory, probe, streams, options), exitTrouble);
+    EXPECT_EQ(streams.output, "");
+    EXPECT_NE(streams.errors.find("koveta-check: /radio/in.chn: is "), std::string::npos);
+    EXPECT_NE(streams.errors.find("(only a regular file is read)\n"), std::string::npos)
+        << streams.errors;
+  }
+}
+
+TEST(CheckManyFindings, KeepsTheFirstThousandAndCountsTheRest) {
+  MemoryPlatform memory;
+  platform::MemoryFileProbe probe(memory);
+  CapturedStreams streams;
+  std::string list;
+  for (int i = 0; i < 1500; ++i) list += "\r\n";
+  list +=
+      "\x1A"
+      "x";
+  memory.addFile(listName, list);
+  EXPECT_EQ(runCheck(memory, probe, streams, {}), exitFindings);
+  const std::string& out = streams.output;
+  EXPECT_NE(out.find("koveta.chn:1000:1: an empty line"), std::string::npos);
+  EXPECT_EQ(out.find("koveta.chn:1001:1: an empty line"), std::string::npos);
+  // The end of data mark is kept beyond the limit.
+  EXPECT_NE(out.find("koveta.chn:1501:1: a Ctrl-Z ends the data here: the 1 byte after it"),
+            std::string::npos);
+  EXPECT_NE(out.find("\n1501 warnings (1001 shown; the list check keeps the first 1000)\n"),
+            std::string::npos)
+      << out.substr(out.size() - 300);
 }
 
 }  // namespace

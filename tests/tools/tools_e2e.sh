@@ -204,6 +204,124 @@ check_lists)
   run "$check" missing.chn
   expect_rc 2
   expect_err 'koveta-check: missing.chn: file not found'
+  # koveta's own rules, on request: the bands and the splits.
+  printf '  145500     14550\r\n  145500   146.200\r\n  145500    146200\r\n' >band.chn
+  run "$check" --band ham --splits band.chn
+  expect_rc 1
+  expect_out 'band.chn:1:11: 14550 kHz in the transmit field is outside the bands 144000-148000 and 420000-450000 kHz: one digit short of the receive frequency 145500'
+  expect_out 'band.chn:2:11: 146.2 looks like MHz: write 146200 (the field is read in kHz)'
+  expect_out 'band.chn:3:11: the split is +700 kHz (transmit minus receive), which no other channel has; the nearest common split is +600 kHz'
+  run "$check" --band any --band 1-2 band.chn
+  expect_rc 1
+  ! grep -q 'outside the bands' out.txt || fail "--band any leaves a band check"
+  run "$check" --band 5 band.chn
+  expect_rc 2
+  ;;
+check_never_blocks)
+  # A FIFO, a directory or a device as the list is refused at once; a FIFO
+  # beside the list is the converter's error 63, told without blocking.
+  [[ "${emulator[*]}" != *wine* ]] || skip "no FIFOs under Windows"
+  limited() {
+    timeout 5 "${emulator[@]}" "$@" >out.txt 2>err.raw </dev/null
+    rc=$?
+    tr -d '\r' <err.raw >err.txt
+  }
+  mkfifo pipe.chn
+  SECONDS=0
+  limited "$check" pipe.chn
+  expect_rc 2
+  expect_err 'koveta-check: pipe.chn: is a FIFO (named pipe), not a channel list (only a regular file is read)'
+  limited "$check" /dev/null
+  expect_rc 2
+  expect_err 'koveta-check: /dev/null: is a character device, not a channel list'
+  mkdir folder.chn
+  limited "$check" folder.chn
+  expect_rc 2
+  expect_err 'koveta-check: folder.chn: is a directory, not a channel list'
+  cp "$example" koveta.chn
+  mkfifo KOVETARX.BIN
+  limited "$check"
+  expect_rc 1
+  expect_out 'KOVETARX.BIN: error 63 "Bad record number": the image is a FIFO (named pipe), which has no file position, so the first write into it stops the conversion'
+  ((SECONDS <= 3)) || fail "the check took $SECONDS s on FIFOs"
+  ;;
+check_json)
+  # --json is one object that Python's json module takes, bytes that are not
+  # UTF-8 included, with the fields and kinds of the man page.
+  command -v python3 >/dev/null || skip "no python3"
+  printf '  145237  145500\r\n\r\n  14550O    145500\r\n  \351\303\251  145500\r\n' >koveta.chn
+  run "$check" --json
+  expect_rc 1
+  python3 - out.txt <<'PY' || fail "the JSON output is not as documented"
+import json, sys
+data = json.load(open(sys.argv[1], encoding="utf-8"))
+assert data["list"] == "koveta.chn" and data["channels"] == 4 and data["status"] == 1, data
+kinds = [f["kind"] for f in data["findings"]]
+assert kinds[:3] == ["off-raster", "blank-line", "negative-counts"], kinds
+first = data["findings"][0]
+assert (first["line"], first["column"], first["side"], first["valueKhz"], first["tunedKhz"]) == \
+    (1, 1, "receive", "145237", "145237.5"), first
+texts = [f["text"] for f in data["findings"] if f["kind"] == "no-number"]
+assert texts == ["  \u00e9\u00e9  1"], texts
+# The lone byte E9 escaped, the well-formed C3 A9 kept.
+assert b'"  \\u00e9\xc3\xa9  1"' in open(sys.argv[1], "rb").read()
+for f in data["findings"]:
+    assert set(f) == {"file", "line", "column", "severity", "kind", "message", "channel", "side",
+                      "text", "valueKhz", "tunedKhz"}, f
+    assert f["severity"] in ("error", "warning", "note"), f
+PY
+  convert
+  run "$check" --json --images
+  python3 - out.txt <<'PY' || fail "the JSON output with --images is not as documented"
+import json, sys
+data = json.load(open(sys.argv[1], encoding="utf-8"))
+assert [(i["file"], i["side"], i["result"], i["bytes"]) for i in data["images"]] == [
+    ("KOVETARX.BIN", "receive", "identical", 35), ("KOVETATX.BIN", "transmit", "identical", 35)], data
+PY
+  ;;
+check_read_back)
+  # A 2716 read back and padded with FF verifies; a changed FF, a changed
+  # nibble or the other side's dump is a warning naming the place; the man
+  # page's "ready to burn" line says yes only for the good chip.
+  cp "$example" koveta.chn
+  convert
+  cp KOVETARX.BIN rx.bin
+  cp KOVETATX.BIN tx.bin
+  pad rx.bin 2048
+  pad tx.bin 2048
+  size=$(wc -c <KOVETARX.BIN)
+  run "$check" --images --rx rx.bin --tx tx.bin --chip 2716
+  expect_rc 0
+  expect_out "rx.bin: verified: $size bytes as the list converts, then FF to 2048"
+  expect_out "tx.bin: verified: $size bytes as the list converts, then FF to 2048"
+  # Beside the list, padded to a power of two, without --chip.
+  cp rx.bin KOVETARX.BIN
+  cp tx.bin KOVETATX.BIN
+  "${emulator[@]}" "$check" --images >ready.txt </dev/null && echo ready to burn >>ready.txt
+  grep -qx 'ready to burn' ready.txt || fail "a good read-back is not ready to burn: $(cat ready.txt)"
+  cp rx.bin bad.bin
+  printf '\000' | dd of=bad.bin bs=1 seek=1000 conv=notrunc status=none
+  run "$check" --images --rx bad.bin --chip 2716
+  expect_rc 1
+  expect_out 'bad.bin: byte 1000 holds 00 where the 2048-byte read-back should have FF after the'
+  cp rx.bin KOVETARX.BIN
+  flip KOVETARX.BIN 12
+  "${emulator[@]}" "$check" --images >ready.txt </dev/null && echo ready to burn >>ready.txt
+  ! grep -q 'ready to burn' ready.txt || fail "a changed nibble is ready to burn"
+  grep -q 'KOVETARX.BIN differs from what this line converts to: the receive record of channel 2, byte 12' ready.txt ||
+    fail "the changed nibble is not named: $(cat ready.txt)"
+  run "$check" --images --rx tx.bin --tx tx.bin
+  expect_rc 1
+  expect_out 'tx.bin differs from what this line converts to: the receive record of channel 1'
+  # The chip's room: 255 channels fit a 2716, 256 do not.
+  rm KOVETARX.BIN KOVETATX.BIN
+  awk 'BEGIN { for (i = 0; i < 255; i++) printf "  145500    145500\r\n" }' >fits.chn
+  run "$check" --chip 2716 fits.chn
+  expect_rc 0
+  { cat fits.chn; printf '  145500    145500\r\n'; } >over.chn
+  run "$check" --chip 2716 over.chn
+  expect_rc 1
+  expect_out "over.chn:256:1: the list's 256 channels need 2051 bytes per image; a 2716 holds 2048 bytes, that is 255 channels: this channel and the ones after it do not fit"
   ;;
 check_images_flipped)
   cp "$example" koveta.chn

@@ -3,7 +3,9 @@
 // build has none; the page runs the tools' commands through this entry, with
 // the few arguments it uses, over the same platform as the converter:
 //
-//   koveta-tools check [--images] [LIST]
+//   koveta-tools check [--images] [--json] [--rx FILE] [--tx FILE]
+//                      [--chip NAME | --chip-size BYTES] [--band LOW-HIGH|ham|any]...
+//                      [--splits] [LIST]
 //   koveta-tools decode [--json | --chn] [-o FILE] [--rx FILE] [--tx FILE]
 //                       [RX_IMAGE [TX_IMAGE]]
 //
@@ -14,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_probe.h"
 #include "platform/platform.h"
 #include "platform/tool_files.h"
 #include "tools/check_command.h"
@@ -32,18 +35,46 @@ int usage(ToolStreams& streams, const std::string& problem) {
 
 int check(platform::Platform& platform, ToolStreams& streams, Arguments args) {
   CheckOptions options;
-  for (const std::string_view arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
     if (arg == "--images") {
       options.images = true;
     } else if (arg == "--quiet") {
       options.quiet = true;
+    } else if (arg == "--json") {
+      options.json = true;
+    } else if (arg == "--splits") {
+      options.settings.splits = true;
+    } else if (arg == "--band" && i + 1 < args.size()) {
+      const std::string value = args[++i];
+      if (!addBand(options.settings, value)) return usage(streams, "check: no band " + value);
+    } else if ((arg == "--rx" || arg == "--tx" || arg == "--chip" || arg == "--chip-size") &&
+               i + 1 < args.size()) {
+      const std::string value = args[++i];
+      if (arg == "--rx") options.receiveFile = value;
+      if (arg == "--tx") options.transmitFile = value;
+      if (arg == "--chip") {
+        options.chipSize = chipBytes(value);
+        if (!options.chipSize) return usage(streams, "check: no such chip " + value);
+        options.chipName = "a " + value;
+      }
+      if (arg == "--chip-size") {
+        const std::size_t bytes = value.find_first_not_of("0123456789") == std::string::npos &&
+                                          !value.empty() && value.size() < 10
+                                      ? std::stoul(value)
+                                      : 0;
+        if (bytes == 0) return usage(streams, "check: --chip-size needs a number of bytes");
+        options.chipSize = bytes;
+        options.chipName = "a chip of " + value + " bytes";
+      }
     } else if (!arg.starts_with('-') && !options.list) {
       options.list = std::string(arg);
     } else {
       return usage(streams, "check: unexpected argument " + std::string(arg));
     }
   }
-  return runCheck(platform, streams, options);
+  const std::unique_ptr<platform::FileProbe> probe = platform::makeSystemFileProbe();
+  return runCheck(platform, *probe, streams, options);
 }
 
 int decode(platform::Platform& platform, platform::ToolFiles& files, ToolStreams& streams,
