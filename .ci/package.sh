@@ -52,7 +52,7 @@ expected_deb_files() {
   printf '%s\n' /usr/bin/koveta /usr/share/man/man1/koveta.1.gz \
     /usr/share/doc/koveta/README.md /usr/share/doc/koveta/copyright \
     /usr/share/doc/koveta/changelog.gz /usr/share/doc/koveta/examples/koveta.chn
-  for tool in koveta-check koveta-decode; do
+  for tool in koveta-check koveta-decode koveta-import; do
     if [[ -f "$source_dir/docs/man/$tool.1" ]]; then
       printf '%s\n' "/usr/bin/$tool" "/usr/share/man/man1/$tool.1.gz"
     fi
@@ -188,7 +188,7 @@ folder=$work/zip/koveta-${version}-win64
 (cd "$work/zip" && find . -type f | sed 's|^\./||' | sort) >"$work/zip-files"
 {
   files=(koveta.exe README.txt LICENSE CHANGELOG.md THIRD-PARTY.txt examples/koveta.chn)
-  for tool in koveta-check koveta-decode; do
+  for tool in koveta-check koveta-decode koveta-import; do
     if [[ -f "$source_dir/docs/man/$tool.1" ]]; then files+=("$tool.exe"); fi
   done
   printf "koveta-$version-win64/%s\n" "${files[@]}"
