@@ -4,8 +4,9 @@
 // the few arguments it uses, over the same platform as the converter:
 //
 //   koveta-tools check [--images] [LIST]
-//   koveta-tools decode [--json | --chn] [-o FILE] [--rx FILE] [--tx FILE]
+//   koveta-tools decode [--json | --chn | --csv] [-o FILE] [--rx FILE] [--tx FILE]
 //                       [RX_IMAGE [TX_IMAGE]]
+//   koveta-tools import FILE.csv [-o FILE]
 //
 // Exit statuses as the tools': 0 clean, 1 findings, 2 trouble (a usage
 // error included).
@@ -18,6 +19,7 @@
 #include "platform/tool_files.h"
 #include "tools/check_command.h"
 #include "tools/decode_command.h"
+#include "tools/plan_commands.h"
 #include "tools/tool_streams.h"
 
 namespace koveta::tools {
@@ -56,6 +58,8 @@ int decode(platform::Platform& platform, platform::ToolFiles& files, ToolStreams
       options.format = DecodeFormat::json;
     } else if (arg == "--chn") {
       options.format = DecodeFormat::channelList;
+    } else if (arg == "--csv") {
+      options.format = DecodeFormat::chirpCsv;
     } else if ((arg == "-o" || arg == "--rx" || arg == "--tx") && hasValue) {
       const std::string value = args[++i];
       if (arg == "-o") options.output = value;
@@ -72,6 +76,24 @@ int decode(platform::Platform& platform, platform::ToolFiles& files, ToolStreams
   return runDecode(platform, files, streams, options);
 }
 
+int import(platform::ToolFiles& files, ToolStreams& streams, Arguments args) {
+  ImportOptions options;
+  bool haveCsv = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "-o" && i + 1 < args.size()) {
+      options.output = args[++i];
+    } else if (!arg.starts_with('-') && !haveCsv) {
+      options.csv = std::string(arg);
+      haveCsv = true;
+    } else {
+      return usage(streams, "import: unexpected argument " + std::string(arg));
+    }
+  }
+  if (!haveCsv) return usage(streams, "import: no CSV file given");
+  return runImport(files, streams, options);
+}
+
 }  // namespace
 }  // namespace koveta::tools
 
@@ -81,10 +103,12 @@ int main(int argc, char** argv) {
   const auto platform = koveta::platform::makeSystemPlatform();
   SystemStreams streams(*files, "koveta-tools");
   const Arguments all(argv, static_cast<std::size_t>(argc));
-  if (all.size() < 2) return usage(streams, "usage: koveta-tools check|decode [ARGUMENT...]");
+  if (all.size() < 2)
+    return usage(streams, "usage: koveta-tools check|decode|import [ARGUMENT...]");
   const std::string_view command = all[1];
   const Arguments rest = all.subspan(2);
   if (command == "check") return streams.finish(check(*platform, streams, rest));
   if (command == "decode") return streams.finish(decode(*platform, *files, streams, rest));
+  if (command == "import") return streams.finish(import(*files, streams, rest));
   return usage(streams, "unknown command " + std::string(command));
 }
