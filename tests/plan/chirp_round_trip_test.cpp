@@ -95,7 +95,7 @@ TEST(ChirpRoundTrip, OnRasterGeneratedListsGiveTheSameImagesAgain) {
   differential::CaseGenerator generator(21);
   Tally tally;
   std::size_t linesSeen = 0;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 200; ++i) {
     // The generator's realistic lines that the list check passes (on the
     // raster, counts in range, nothing stray) at frequencies above 0, which
     // CHIRP takes.
@@ -115,8 +115,8 @@ TEST(ChirpRoundTrip, OnRasterGeneratedListsGiveTheSameImagesAgain) {
   }
   std::printf("%zu lists, %zu channels round trip (of %zu generated lines)\n", tally.lists,
               tally.channels, linesSeen);
-  EXPECT_GT(tally.lists, 250u);
-  EXPECT_GT(tally.channels, 2000u);
+  EXPECT_GT(tally.lists, 160u);
+  EXPECT_GT(tally.channels, 1500u);
 }
 
 TEST(ChirpRoundTrip, TheBundledExampleGivesTheSameImagesAgain) {

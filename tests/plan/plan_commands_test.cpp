@@ -86,10 +86,10 @@ TEST_F(PlanCommand, ImportNeverWritesOverAFile) {
 }
 
 TEST_F(PlanCommand, ImportRefusesAnExportLargerThanTheLimit) {
-  std::string large = header;
-  const std::string row = "1,,145.5,,0" + defaults;
-  while (large.size() <= maxImportBytes) large += row;
-  memory.addFile(csvName, large);
+  // One row whose name runs past the limit.
+  std::string large = header + "1,\"";
+  large.append(maxImportBytes, 'x');
+  memory.addFile(csvName, large + "\",145.5,,0" + defaults);
   EXPECT_EQ(import(), exitTrouble);
   EXPECT_EQ(streams.errors, "koveta-import: " + csvName +
                                 ": larger than 16 MiB: no CHIRP export of a radio is near that "
