@@ -130,7 +130,8 @@ for build in package package-arm64; do
   [[ $build == package-arm64 ]] && deb=$deb_arm64
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/koveta/copyright >"$work/copyright"
   python3 tests/packaging/third_party_notices.py "build/$build/CMakeCache.txt" "$work/copyright" dep5 \
-    build/$build/src/koveta.map build/$build/src/tools/koveta-check.map build/$build/src/tools/koveta-decode.map
+    build/$build/src/koveta.map build/$build/src/tools/koveta-check.map build/$build/src/tools/koveta-decode.map \
+    build/$build/src/tools/koveta-import.map
 done
 
 step "installing the amd64 package"
@@ -198,7 +199,7 @@ bash tests/packaging/windows_imports.sh x86_64-w64-mingw32-objdump "$folder"/*.e
 python3 tests/packaging/windows_version.py "$version" "$folder"/*.exe
 python3 tests/packaging/third_party_notices.py build/package-win64/CMakeCache.txt "$folder/THIRD-PARTY.txt" text \
   build/package-win64/src/koveta.exe.map build/package-win64/src/tools/koveta-check.exe.map \
-  build/package-win64/src/tools/koveta-decode.exe.map
+  build/package-win64/src/tools/koveta-decode.exe.map build/package-win64/src/tools/koveta-import.exe.map
 convert_example "$work/zip-run" "$folder/examples/koveta.chn" \
   "$source_dir/cmake/wine-run.sh" "$wine_prefix" "$folder/koveta.exe"
 

@@ -48,6 +48,9 @@ if(WIN32)
   if(TARGET koveta-decode)
     koveta_windows_version(koveta-decode "koveta-decode: reads EPROM images back into channels")
   endif()
+  if(TARGET koveta-import)
+    koveta_windows_version(koveta-import "koveta-import: turns a CHIRP CSV export into a channel list")
+  endif()
 endif()
 # A link map beside each program (PROGRAM.map): the libraries the link took
 # code from, which the test of the third-party notices reads.
