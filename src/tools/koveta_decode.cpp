@@ -54,10 +54,8 @@ int run(platform::Platform& platform, platform::ToolFiles& files, ToolStreams& s
   if (const auto status = parseCommandLine(app, argc, argv, streams)) return *status;
   if (output->count() > 0 && chn->count() == 0 && csv->count() == 0) {
     streams.err(
-        "koveta-decode: -o,--output needs --chn or --csv
-Run 'koveta-decode --help' for the "
-        "options.
-");
+        "koveta-decode: -o,--output needs --chn or --csv\nRun 'koveta-decode --help' for the "
+        "options.\n");
     return exitTrouble;
   }
   return runDecode(platform, files, streams, options);

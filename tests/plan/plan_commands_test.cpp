@@ -10,6 +10,7 @@
 
 #include "check/memory_conversion.h"
 #include "platform/memory_platform.h"
+#include "platform/memory_tool_files.h"
 #include "tools/decode_command.h"
 #include "tools/tool_streams.h"
 
@@ -29,10 +30,11 @@ std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin()
 class PlanCommand : public ::testing::Test {
  protected:
   int import(std::optional<std::string> output = std::nullopt) {
-    return runImport(memory, streams, ImportOptions{csvName, std::move(output)});
+    return runImport(files, streams, ImportOptions{csvName, std::move(output)});
   }
 
   MemoryPlatform memory;
+  platform::MemoryToolFiles files{memory};
   CapturedStreams streams;
 };
 
@@ -107,7 +109,7 @@ TEST_F(PlanCommand, DecodeWritesTheChannelsAsCsvOnlyFromBothImages) {
   options.receiveImage = "/radio/rx.bin";
   options.transmitImage = "/radio/tx.bin";
   // "145500" in columns 1 to 6 and nothing at 11 to 18: transmit 0 kHz.
-  EXPECT_EQ(runDecode(memory, streams, options), exitFindings);
+  EXPECT_EQ(runDecode(memory, files, streams, options), exitFindings);
   EXPECT_EQ(streams.output, header);
   EXPECT_EQ(streams.errors,
             "koveta-decode: channel 1: a frequency of 0 kHz, which CHIRP does not take; the "
@@ -117,7 +119,7 @@ TEST_F(PlanCommand, DecodeWritesTheChannelsAsCsvOnlyFromBothImages) {
   options.transmitImage.reset();
   options.receiveImage.reset();
   options.receiveOnly = "/radio/rx.bin";
-  EXPECT_EQ(runDecode(memory, streams, options), exitTrouble);
+  EXPECT_EQ(runDecode(memory, files, streams, options), exitTrouble);
   EXPECT_EQ(streams.errors,
             "koveta-decode: --csv needs both images: a channel has a receive and a transmit "
             "frequency\n");
@@ -131,7 +133,7 @@ TEST_F(PlanCommand, DecodeWritesTheCsvToANewFile) {
   memory.addFile("/radio/tx.bin", images.transmitImage);
   DecodeOptions options{"/radio/rx.bin",        "/radio/tx.bin",  {}, {},
                         DecodeFormat::chirpCsv, "/radio/plan.csv"};
-  EXPECT_EQ(runDecode(memory, streams, options), exitClean);
+  EXPECT_EQ(runDecode(memory, files, streams, options), exitClean);
   EXPECT_EQ(streams.output, "");
   EXPECT_EQ(text(memory.fileBytes("/radio/plan.csv")),
             header + "1,,145.600000,-,0.600000" + defaults);

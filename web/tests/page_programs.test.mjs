@@ -179,6 +179,8 @@ test('a dump verifies when it is the image then FF to a chip or power of two', (
   assert.deepEqual(list.verifyDump(image, dump(16, 3)), { result: 'differs', offset: 3, record: 1 });
   assert.deepEqual(list.verifyDump(image, dump(16, 12)), { result: 'differs', offset: 12, record: 2 });
   assert.equal(list.verifyDump(image, image.subarray(0, 5)).result, 'short');
+});
+
 test('the bundled example through decode --csv and import converts to the same images', { skip: !tools }, async () => {
   const dir = join(goldenDir, 'bundled_example', 'expected');
   const rx = readFileSync(join(dir, 'KOVETARX.BIN'));
