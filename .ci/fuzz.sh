@@ -18,13 +18,15 @@ cmake --build --preset fuzz
 # Target, longest input in bytes, seconds one input may take. The line reader
 # needs room for a line of 32767 characters; the whole run stays at a few
 # hundred lines per input; the decoder's seeds include a 2 KiB EPROM dump.
-# The list check's seeds are the lists its warnings are about.
+# The list check's seeds are the lists its warnings are about; the CHIRP
+# import's are exports with quoting, odd columns and rows it leaves out.
 targets=(
   "fuzz_scanner 1024 10"
   "fuzz_line_reader 33000 30"
   "fuzz_pipeline 4096 30"
   "fuzz_decoder 4096 10"
   "fuzz_list_check 4096 10"
+  "fuzz_chirp_import 8192 10"
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

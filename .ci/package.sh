@@ -52,7 +52,7 @@ expected_deb_files() {
   printf '%s\n' /usr/bin/koveta /usr/share/man/man1/koveta.1.gz \
     /usr/share/doc/koveta/README.md /usr/share/doc/koveta/copyright \
     /usr/share/doc/koveta/changelog.gz /usr/share/doc/koveta/examples/koveta.chn
-  for tool in koveta-check koveta-decode; do
+  for tool in koveta-check koveta-decode koveta-import; do
     if [[ -f "$source_dir/docs/man/$tool.1" ]]; then
       printf '%s\n' "/usr/bin/$tool" "/usr/share/man/man1/$tool.1.gz"
     fi
@@ -130,7 +130,8 @@ for build in package package-arm64; do
   [[ $build == package-arm64 ]] && deb=$deb_arm64
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/koveta/copyright >"$work/copyright"
   python3 tests/packaging/third_party_notices.py "build/$build/CMakeCache.txt" "$work/copyright" dep5 \
-    build/$build/src/koveta.map build/$build/src/tools/koveta-check.map build/$build/src/tools/koveta-decode.map
+    build/$build/src/koveta.map build/$build/src/tools/koveta-check.map build/$build/src/tools/koveta-decode.map \
+    build/$build/src/tools/koveta-import.map
 done
 
 step "installing the amd64 package"
@@ -188,7 +189,7 @@ folder=$work/zip/koveta-${version}-win64
 (cd "$work/zip" && find . -type f | sed 's|^\./||' | sort) >"$work/zip-files"
 {
   files=(koveta.exe README.txt LICENSE CHANGELOG.md THIRD-PARTY.txt examples/koveta.chn)
-  for tool in koveta-check koveta-decode; do
+  for tool in koveta-check koveta-decode koveta-import; do
     if [[ -f "$source_dir/docs/man/$tool.1" ]]; then files+=("$tool.exe"); fi
   done
   printf "koveta-$version-win64/%s\n" "${files[@]}"
@@ -198,7 +199,7 @@ bash tests/packaging/windows_imports.sh x86_64-w64-mingw32-objdump "$folder"/*.e
 python3 tests/packaging/windows_version.py "$version" "$folder"/*.exe
 python3 tests/packaging/third_party_notices.py build/package-win64/CMakeCache.txt "$folder/THIRD-PARTY.txt" text \
   build/package-win64/src/koveta.exe.map build/package-win64/src/tools/koveta-check.exe.map \
-  build/package-win64/src/tools/koveta-decode.exe.map
+  build/package-win64/src/tools/koveta-decode.exe.map build/package-win64/src/tools/koveta-import.exe.map
 convert_example "$work/zip-run" "$folder/examples/koveta.chn" \
   "$source_dir/cmake/wine-run.sh" "$wine_prefix" "$folder/koveta.exe"
 

@@ -3,7 +3,7 @@
 # subsystem libraries are linked into the programs).
 #
 # Linux (GNU layout under the prefix):
-#   bin/koveta, and the image tools when they are built
+#   bin/koveta, and the tools when they are built
 #   share/man/man1/*.1 (compressed when gzip is there, as distributions do)
 #   share/doc/koveta/README.md, LICENSE, CHANGELOG.md, examples/koveta.chn
 # Windows: the programs, README.md, LICENSE, CHANGELOG.md and
@@ -29,9 +29,9 @@ else()
   set(KOVETA_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-# The converter and the image tools, whichever of them the tree builds.
+# The converter and the tools, whichever of them the tree builds.
 set(KOVETA_INSTALLED_PROGRAMS koveta)
-foreach(tool IN ITEMS koveta-check koveta-decode)
+foreach(tool IN ITEMS koveta-check koveta-decode koveta-import)
   if(TARGET ${tool})
     list(APPEND KOVETA_INSTALLED_PROGRAMS ${tool})
   endif()
@@ -47,6 +47,9 @@ if(WIN32)
   endif()
   if(TARGET koveta-decode)
     koveta_windows_version(koveta-decode "koveta-decode: reads EPROM images back into channels")
+  endif()
+  if(TARGET koveta-import)
+    koveta_windows_version(koveta-import "koveta-import: turns a CHIRP CSV export into a channel list")
   endif()
 endif()
 # A link map beside each program (PROGRAM.map): the libraries the link took

@@ -9,7 +9,7 @@
 # tests/packaging/third_party_notices.py holds the list against the
 # libraries the link maps show.
 set(KOVETA_NOTICES)
-if(TARGET koveta-check OR TARGET koveta-decode)
+if(TARGET koveta-check OR TARGET koveta-decode OR TARGET koveta-import)
   list(APPEND KOVETA_NOTICES ${PROJECT_SOURCE_DIR}/docs/notices/cli11.dep5)
 endif()
 if(NOT WASI)

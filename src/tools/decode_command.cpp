@@ -6,6 +6,7 @@
 #include "conversion/conversion_run.h"
 #include "decode/decode_report.h"
 #include "decode/input_kind.h"
+#include "tools/plan_commands.h"
 #include "tools/tool_files.h"
 
 namespace koveta::tools {
@@ -91,6 +92,11 @@ class Decode {
       }
       case DecodeFormat::channelList:
         if (const std::optional<int> status = writeChannelList()) return *status;
+        break;
+      case DecodeFormat::chirpCsv:
+        if (const int status = writeChirpCsv(files_, streams_, images_, options_.output)) {
+          return status;
+        }
         break;
     }
     return decode::hasFindings(images_) ? exitFindings : exitClean;

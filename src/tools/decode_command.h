@@ -10,7 +10,7 @@
 
 namespace koveta::tools {
 
-enum class DecodeFormat : std::uint8_t { table, json, channelList };
+enum class DecodeFormat : std::uint8_t { table, json, channelList, chirpCsv };
 
 struct DecodeOptions {
   std::optional<std::string> receiveImage;   // RX_IMAGE
@@ -18,7 +18,7 @@ struct DecodeOptions {
   std::optional<std::string> receiveOnly;    // --rx FILE
   std::optional<std::string> transmitOnly;   // --tx FILE
   DecodeFormat format = DecodeFormat::table;
-  std::optional<std::string> output;  // -o FILE, with --chn
+  std::optional<std::string> output;  // -o FILE, with --chn or --csv
 };
 
 // koveta-decode after its command line: reads the images (regular files

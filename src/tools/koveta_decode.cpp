@@ -15,7 +15,8 @@ int run(platform::Platform& platform, platform::ToolFiles& files, ToolStreams& s
         char** argv) {
   CLI::App app(
       "Reads the receive and transmit images of koveta, or EPROM dumps of them, back "
-      "into channels: a table, JSON, or a channel list that converts to the same images.",
+      "into channels: a table, JSON, a channel list that converts to the same images, or a "
+      "CHIRP CSV export.",
       "koveta-decode");
   setUpCommandLine(app);
   DecodeOptions options;
@@ -38,14 +39,25 @@ int run(platform::Platform& platform, platform::ToolFiles& files, ToolStreams& s
                       "--json", [&] { options.format = DecodeFormat::json; },
                       "Write the decoded images as JSON")
                    ->disable_flag_override();
-  app.add_option("-o,--output", options.output,
-                 "With --chn: write the list to FILE, a new file, instead of standard output")
-      ->type_name("FILE")
-      ->needs(chn);
-  chn->excludes(json);
+  auto* csv = app.add_flag_callback(
+                     "--csv", [&] { options.format = DecodeFormat::chirpCsv; },
+                     "Write the channels as a CHIRP CSV export, which CHIRP imports")
+                  ->disable_flag_override();
+  auto* output =
+      app.add_option("-o,--output", options.output,
+                     "With --chn or --csv: write to FILE, a new file, instead of standard output")
+          ->type_name("FILE");
+  chn->excludes(json)->excludes(csv);
+  csv->excludes(json);
   for (auto* positional : {rxImage, txImage}) positional->excludes(rx)->excludes(tx);
 
   if (const auto status = parseCommandLine(app, argc, argv, streams)) return *status;
+  if (output->count() > 0 && chn->count() == 0 && csv->count() == 0) {
+    streams.err(
+        "koveta-decode: -o,--output needs --chn or --csv\nRun 'koveta-decode --help' for the "
+        "options.\n");
+    return exitTrouble;
+  }
   return runDecode(platform, files, streams, options);
 }
 

@@ -180,3 +180,29 @@ test('a dump verifies when it is the image then FF to a chip or power of two', (
   assert.deepEqual(list.verifyDump(image, dump(16, 12)), { result: 'differs', offset: 12, record: 2 });
   assert.equal(list.verifyDump(image, image.subarray(0, 5)).result, 'short');
 });
+
+test('the bundled example through decode --csv and import converts to the same images', { skip: !tools }, async () => {
+  const dir = join(goldenDir, 'bundled_example', 'expected');
+  const rx = readFileSync(join(dir, 'KOVETARX.BIN'));
+  const tx = readFileSync(join(dir, 'KOVETATX.BIN'));
+  const files = new Map([['KOVETARX.BIN', new Uint8Array(rx)], ['KOVETATX.BIN', new Uint8Array(tx)]]);
+  const csv = await runTools(['decode', '--csv', '-o', 'plan.csv', 'KOVETARX.BIN', 'KOVETATX.BIN'], files);
+  assert.equal(csv.status, 0);
+  assert.match(Buffer.from(fileIn(files, 'plan.csv')).toString('latin1'), /^Location,Name,Frequency,Duplex,Offset,/);
+  const back = new Map([['plan.csv', files.get('plan.csv')]]);
+  const imported = await runTools(['import', 'plan.csv', '-o', 'koveta.chn'], back);
+  assert.equal(imported.status, 0, Buffer.from(imported.stderr).toString('latin1'));
+  const again = new Map([['koveta.chn', back.get('koveta.chn')]]);
+  const result = await run(await converter, { args: ['koveta'], env: {}, files: again });
+  assert.equal(result.status, 0);
+  assert.deepEqual(fileIn(again, 'KOVETARX.BIN'), rx, 'receive image');
+  assert.deepEqual(fileIn(again, 'KOVETATX.BIN'), tx, 'transmit image');
+});
+
+test('import names the rows it leaves out and ends with status 1', { skip: !tools }, async () => {
+  const csv = 'Location,Name,Frequency,Duplex,Offset\r\n1,"Berg, Nord",145.6,-,0.6\r\n2,listen,145.5,off,0\r\n';
+  const result = await runTools(['import', 'plan.csv'], new Map([['plan.csv', new Uint8Array(Buffer.from(csv, 'latin1'))]]));
+  assert.equal(result.status, 1);
+  assert.equal(result.text, '  145600    145000  Berg, Nord\r\n');
+  assert.match(Buffer.from(result.stderr).toString('latin1'), /^plan\.csv:3: Duplex off: /);
+});

@@ -6,8 +6,9 @@
 //   koveta-tools check [--images] [--json] [--rx FILE] [--tx FILE]
 //                      [--chip NAME | --chip-size BYTES] [--band LOW-HIGH|ham|any]...
 //                      [--splits] [LIST]
-//   koveta-tools decode [--json | --chn] [-o FILE] [--rx FILE] [--tx FILE]
+//   koveta-tools decode [--json | --chn | --csv] [-o FILE] [--rx FILE] [--tx FILE]
 //                       [RX_IMAGE [TX_IMAGE]]
+//   koveta-tools import FILE.csv [-o FILE]
 //
 // Exit statuses as the tools': 0 clean, 1 findings, 2 trouble (a usage
 // error included).
@@ -21,6 +22,7 @@
 #include "platform/tool_files.h"
 #include "tools/check_command.h"
 #include "tools/decode_command.h"
+#include "tools/plan_commands.h"
 #include "tools/tool_streams.h"
 
 namespace koveta::tools {
@@ -87,6 +89,8 @@ int decode(platform::Platform& platform, platform::ToolFiles& files, ToolStreams
       options.format = DecodeFormat::json;
     } else if (arg == "--chn") {
       options.format = DecodeFormat::channelList;
+    } else if (arg == "--csv") {
+      options.format = DecodeFormat::chirpCsv;
     } else if ((arg == "-o" || arg == "--rx" || arg == "--tx") && hasValue) {
       const std::string value = args[++i];
       if (arg == "-o") options.output = value;
@@ -103,6 +107,24 @@ int decode(platform::Platform& platform, platform::ToolFiles& files, ToolStreams
   return runDecode(platform, files, streams, options);
 }
 
+int import(platform::ToolFiles& files, ToolStreams& streams, Arguments args) {
+  ImportOptions options;
+  bool haveCsv = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "-o" && i + 1 < args.size()) {
+      options.output = args[++i];
+    } else if (!arg.starts_with('-') && !haveCsv) {
+      options.csv = std::string(arg);
+      haveCsv = true;
+    } else {
+      return usage(streams, "import: unexpected argument " + std::string(arg));
+    }
+  }
+  if (!haveCsv) return usage(streams, "import: no CSV file given");
+  return runImport(files, streams, options);
+}
+
 }  // namespace
 }  // namespace koveta::tools
 
@@ -112,10 +134,12 @@ int main(int argc, char** argv) {
   const auto platform = koveta::platform::makeSystemPlatform();
   SystemStreams streams(*files, "koveta-tools");
   const Arguments all(argv, static_cast<std::size_t>(argc));
-  if (all.size() < 2) return usage(streams, "usage: koveta-tools check|decode [ARGUMENT...]");
+  if (all.size() < 2)
+    return usage(streams, "usage: koveta-tools check|decode|import [ARGUMENT...]");
   const std::string_view command = all[1];
   const Arguments rest = all.subspan(2);
   if (command == "check") return streams.finish(check(*platform, streams, rest));
   if (command == "decode") return streams.finish(decode(*platform, *files, streams, rest));
+  if (command == "import") return streams.finish(import(*files, streams, rest));
   return usage(streams, "unknown command " + std::string(command));
 }
