@@ -5,6 +5,7 @@
 # written. A crash, a leak, a timeout, running out of memory or a broken
 # invariant fails the run, and the log shows libFuzzer's report and a hex dump
 # of the input that caused it. At the end it prints the executions per target.
+# The targets run in parallel, FUZZ_JOBS at a time (default: the processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,8 +33,19 @@ targets=(
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-failed=()
-summary=()
+# The targets run side by side, as many at a time as there are processors
+# (FUZZ_JOBS), each for the same time; their reports follow in the order above.
+jobs=${FUZZ_JOBS:-$(nproc)}
+
+fuzz_one() {
+  local target=$1 max_len=$2 timeout=$3 dir=$4 status=0
+  build/fuzz/fuzz/"$target" \
+    -max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout" -rss_limit_mb=2048 \
+    -dict=fuzz/koveta.dict -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
+    "$dir/corpus" >"$dir/log" 2>&1 || status=$?
+  echo "$status" >"$dir/status"
+}
+
 for entry in "${targets[@]}"; do
   read -r target max_len timeout <<<"$entry"
   name=${target#fuzz_}
@@ -41,13 +53,21 @@ for entry in "${targets[@]}"; do
   rm -rf "$dir"
   mkdir -p "$dir/corpus" "$dir/artifacts"
   cp fuzz/corpus/"$name"/* "$dir/corpus/"
-  echo
+  while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
   echo "== $target for ${seconds}s ($(date +%T))"
-  status=0
-  build/fuzz/fuzz/"$target" \
-    -max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout" -rss_limit_mb=2048 \
-    -dict=fuzz/koveta.dict -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
-    "$dir/corpus" >"$dir/log" 2>&1 || status=$?
+  fuzz_one "$target" "$max_len" "$timeout" "$dir" &
+done
+wait
+
+failed=()
+summary=()
+for entry in "${targets[@]}"; do
+  read -r target _ _ <<<"$entry"
+  name=${target#fuzz_}
+  dir=$runs/$name
+  status=$(cat "$dir/status" 2>/dev/null || echo 1)
+  echo
+  echo "== $target: status $status"
   # The start and the end of the log: the seed, the report and the stats.
   if (($(wc -l <"$dir/log") > 80)); then
     head -n 12 "$dir/log"
