@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/channel_list_writer.h"
@@ -141,6 +142,29 @@ void checkJsonName(std::span<const std::uint8_t> bytes, const ImageDecode& image
   require(isUtf8(jsonReport(named)), "a JSON report that is not UTF-8");
 }
 
+// The tool's reports, made from a view of the bytes, are the whole decode's.
+void checkView(std::span<const std::uint8_t> bytes, const ImageDecode& image,
+               const DecodedImages& both) {
+  const ImageView view(bytes, outlineImage(bytes));
+  require(view.recordCount() == image.records.size(), "the view counts other records");
+  require(view.spanCount() == image.spans.size(), "the view counts other spans");
+  for (std::size_t i = 0; i < image.spans.size(); ++i) {
+    require(view.span(i) == image.spans[i], "the view has another span");
+  }
+  require(view.clean() == image.clean(), "the view is clean otherwise");
+  const ViewedImages views{ViewedSide{"rx", view}, ViewedSide{"tx", view}};
+  std::string table;
+  TextSink tableSink([&](std::string_view part) { table.append(part); });
+  writeTableReport(views, tableSink);
+  tableSink.flush();
+  require(table == tableReport(both), "the view's table differs");
+  std::string json;
+  TextSink jsonSink([&](std::string_view part) { json.append(part); });
+  writeJsonReport(views, jsonSink);
+  jsonSink.flush();
+  require(json == jsonReport(both), "the view's JSON differs");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -150,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkRecords(image);
   const DecodedImages both{DecodedSide{"rx", image}, DecodedSide{"tx", image}};
   require(!tableReport(both).empty() && !jsonReport(both).empty(), "an empty report");
+  checkView(bytes, image, both);
   require(!endingText(image).empty() || size == 0, "no ending text");
   checkChannelList(image);
   checkInputKind(bytes, image);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "decode/frequency_text.h"
@@ -12,6 +13,7 @@ using decode::DecodedRecord;
 using decode::faultText;
 using decode::HalfKilohertz;
 using decode::ImageDecode;
+using decode::ImageView;
 using decode::kilohertzText;
 using decode::receiveFrequency;
 using decode::transmitFrequency;
@@ -68,26 +70,44 @@ std::optional<std::string> fieldFor(const DecodedRecord& record, Side side) {
   return std::nullopt;
 }
 
-ChannelListText channelListOf(const ImageDecode& receive, const ImageDecode& transmit) {
-  ChannelListText result;
-  const std::size_t channels = std::min(receive.records.size(), transmit.records.size());
+std::optional<std::string> channelListProblem(const ImageView& receive, const ImageView& transmit) {
+  const std::size_t channels = std::min(receive.recordCount(), transmit.recordCount());
   for (std::size_t channel = 0; channel < channels; ++channel) {
-    const DecodedRecord& rx = receive.records[channel];
-    const DecodedRecord& tx = transmit.records[channel];
-    const std::optional<std::string> rxField = fieldFor(rx, Side::receive);
-    const std::optional<std::string> txField = fieldFor(tx, Side::transmit);
+    const DecodedRecord rx = receive.record(channel);
+    const DecodedRecord tx = transmit.record(channel);
+    const bool rxField = fieldFor(rx, Side::receive).has_value();
+    const bool txField = rxField && fieldFor(tx, Side::transmit).has_value();
     if (!rxField || !txField) {
       const DecodedRecord& bad = rxField ? tx : rx;
-      result.problem = "channel " + std::to_string(channel + 1) +
-                       ": no field of 8 characters "
-                       "converts to the " +
-                       (rxField ? "transmit" : "receive") + " record at byte " +
-                       std::to_string(bad.offset) + (bad.ok() ? "" : " (" + faultText(bad) + ")");
-      result.text.clear();
-      return result;
+      return "channel " + std::to_string(channel + 1) +
+             ": no field of 8 characters "
+             "converts to the " +
+             (rxField ? "transmit" : "receive") + " record at byte " + std::to_string(bad.offset) +
+             (bad.ok() ? "" : " (" + faultText(bad) + ")");
     }
-    result.text += rightAligned(*rxField) + "  " + rightAligned(*txField) + "\r\n";
   }
+  return std::nullopt;
+}
+
+void writeChannelList(const ImageView& receive, const ImageView& transmit, decode::TextSink& sink) {
+  const std::size_t channels = std::min(receive.recordCount(), transmit.recordCount());
+  for (std::size_t channel = 0; channel < channels; ++channel) {
+    const std::optional<std::string> rxField = fieldFor(receive.record(channel), Side::receive);
+    const std::optional<std::string> txField = fieldFor(transmit.record(channel), Side::transmit);
+    sink.add(rightAligned(rxField.value_or("")) + "  " + rightAligned(txField.value_or("")) +
+             "\r\n");
+  }
+}
+
+ChannelListText channelListOf(const ImageDecode& receive, const ImageDecode& transmit) {
+  const ImageView rx(receive);
+  const ImageView tx(transmit);
+  ChannelListText result;
+  result.problem = channelListProblem(rx, tx);
+  if (result.problem) return result;
+  decode::TextSink sink([&](std::string_view part) { result.text.append(part); });
+  writeChannelList(rx, tx, sink);
+  sink.flush();
   return result;
 }
 

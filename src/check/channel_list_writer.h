@@ -4,6 +4,7 @@
 #include <string>
 
 #include "check/field_conversion.h"
+#include "decode/decode_report.h"
 #include "decode/image_decoder.h"
 
 namespace koveta::check {
@@ -24,5 +25,14 @@ struct ChannelListText {
 // Both images must hold the same number of records.
 ChannelListText channelListOf(const decode::ImageDecode& receive,
                               const decode::ImageDecode& transmit);
+
+// The same in two walks over the images, so that neither the records nor
+// the list are kept: the first gives the channel and side without a field,
+// if any; the second, to call only when there is none, hands the list to the
+// sink line by line.
+std::optional<std::string> channelListProblem(const decode::ImageView& receive,
+                                              const decode::ImageView& transmit);
+void writeChannelList(const decode::ImageView& receive, const decode::ImageView& transmit,
+                      decode::TextSink& sink);
 
 }  // namespace koveta::check

@@ -1,4 +1,5 @@
 // The JSON form of the decode report.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ std::string jsonSpan(const Span& span) {
 }
 
 void writeJsonImage(const SideView& view, TextSink& sink) {
-  const ImageDecode& image = view.side->image;
+  const ImageView& image = view.side->image;
   // A name that is not UTF-8 loses bytes in "file"; "fileBytes" keeps them.
   const std::string& name = view.side->name;
   const std::string exactName =
@@ -32,14 +33,14 @@ void writeJsonImage(const SideView& view, TextSink& sink) {
                    : ", \"fileBytes\": " +
                          jsonString(hexBytes(
                              {reinterpret_cast<const std::uint8_t*>(name.data()), name.size()}));
-  sink.add("{\"file\": " + jsonString(name) + exactName + ", \"bytes\": " +
-           std::to_string(image.length) + ", \"records\": " + std::to_string(image.records.size()) +
+  sink.add("{\"file\": " + jsonString(name) + exactName +
+           ", \"bytes\": " + std::to_string(image.length()) +
+           ", \"records\": " + std::to_string(image.recordCount()) +
            ", \"trailer\": " + (image.hasTrailer() ? "true" : "false") +
            ", \"clean\": " + (image.clean() ? "true" : "false") +
            ", \"ending\": " + jsonString(endingText(image)) + ", \"spans\": [");
-  for (std::size_t i = 0; i < image.spans.size(); ++i) {
-    sink.add((i == 0 ? "" : ", ") + jsonSpan(image.spans[i]));
-  }
+  const std::size_t spans = image.spanCount();
+  for (std::size_t i = 0; i < spans; ++i) sink.add((i == 0 ? "" : ", ") + jsonSpan(image.span(i)));
   sink.add("]}");
 }
 
@@ -59,10 +60,10 @@ std::string jsonChannel(const std::vector<SideView>& sides, std::size_t channel)
   std::string text = "{\"channel\": " + std::to_string(channel + 1);
   std::vector<HalfKilohertz> frequencies;
   for (const SideView& view : sides) {
-    const DecodedRecord* record = recordOf(view, channel);
+    const std::optional<DecodedRecord> record = recordOf(view, channel);
     text += std::string(", \"") + view.label + "\": ";
-    text += record == nullptr ? "null" : jsonRecord(view, *record);
-    if (record != nullptr && record->ok()) frequencies.push_back(frequencyOf(view, *record));
+    text += !record ? "null" : jsonRecord(view, *record);
+    if (record.has_value() && record->ok()) frequencies.push_back(frequencyOf(view, *record));
   }
   if (sides.size() == 2) {
     text += ", \"splitKhz\": ";
@@ -74,6 +75,10 @@ std::string jsonChannel(const std::vector<SideView>& sides, std::size_t channel)
 }  // namespace
 
 void writeJsonReport(const DecodedImages& images, TextSink& sink) {
+  writeJsonReport(viewsOf(images), sink);
+}
+
+void writeJsonReport(const ViewedImages& images, TextSink& sink) {
   const std::vector<SideView> sides = detail::sidesOf(images);
   sink.add("{\n");
   for (const SideView& view : sides) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,8 +39,8 @@ std::string rowNote(const std::vector<SideView>& sides, std::size_t channel) {
   std::string note;
   bool allZero = sides.size() == 2;
   for (const SideView& view : sides) {
-    const DecodedRecord* record = recordOf(view, channel);
-    if (record == nullptr) continue;
+    const std::optional<DecodedRecord> record = recordOf(view, channel);
+    if (!record) continue;
     if (!record->ok()) {
       if (!note.empty()) note += "; ";
       note += faultNote(view, *record);
@@ -69,10 +70,10 @@ Row tableRow(const std::vector<SideView>& sides, std::size_t channel) {
   std::vector<std::string> counts;
   std::vector<HalfKilohertz> frequencies;
   for (const SideView& view : sides) {
-    const DecodedRecord* record = recordOf(view, channel);
-    if (record == nullptr || !record->ok()) {
-      cells.emplace_back(record == nullptr ? "-" : "?");
-      counts.insert(counts.end(), 2, record == nullptr ? "-" : "?");
+    const std::optional<DecodedRecord> record = recordOf(view, channel);
+    if (!record || !record->ok()) {
+      cells.emplace_back(!record ? "-" : "?");
+      counts.insert(counts.end(), 2, !record ? "-" : "?");
       continue;
     }
     frequencies.push_back(frequencyOf(view, *record));
@@ -132,25 +133,40 @@ std::string sideTitle(const SideView& view) { return view.side->name + " (" + vi
 
 }  // namespace
 
-bool recordCountsAgree(const DecodedImages& images) {
-  return !images.receive || !images.transmit ||
-         images.receive->image.records.size() == images.transmit->image.records.size();
+ViewedImages viewsOf(const DecodedImages& images) {
+  ViewedImages views;
+  if (images.receive)
+    views.receive.emplace(ViewedSide{images.receive->name, ImageView(images.receive->image)});
+  if (images.transmit) {
+    views.transmit.emplace(ViewedSide{images.transmit->name, ImageView(images.transmit->image)});
+  }
+  return views;
 }
 
-std::string endingText(const ImageDecode& image) {
-  const std::vector<Span>& spans = image.spans;
+bool recordCountsAgree(const DecodedImages& images) { return recordCountsAgree(viewsOf(images)); }
+
+bool recordCountsAgree(const ViewedImages& images) {
+  return !images.receive || !images.transmit ||
+         images.receive->image.recordCount() == images.transmit->image.recordCount();
+}
+
+std::string endingText(const ImageDecode& image) { return endingText(ImageView(image)); }
+
+std::string endingText(const ImageView& image) {
+  const std::vector<Span>& spans = image.outline().tail;
   const auto padding = [&](const Span& span) {
     return plural(span.length, "byte") + " of " + hexBytes(std::span(&span.fill, 1)) +
-           " padding to " + std::to_string(image.length) + " bytes, as a dump of a larger chip has";
+           " padding to " + std::to_string(image.length()) +
+           " bytes, as a dump of a larger chip has";
   };
   const auto other = [](const Span& span) {
     return "something else: " + plural(span.length, "byte") + " from byte " +
            std::to_string(span.offset);
   };
 
-  std::size_t i = image.records.size();
+  std::size_t i = 0;
   if (i == spans.size()) {
-    return "no trailer: the image ends at byte " + std::to_string(image.length) +
+    return "no trailer: the image ends at byte " + std::to_string(image.length()) +
            " after the last record";
   }
   if (spans[i].kind == SpanKind::padding) return "no trailer, " + padding(spans[i]);
@@ -162,6 +178,7 @@ std::string endingText(const ImageDecode& image) {
   if (spans[i].kind == SpanKind::padding) return text + ", then " + padding(spans[i]);
   if (spans[i].kind == SpanKind::other) return text + ", then " + other(spans[i]);
 
+  // The outline holds the older image's whole records as one span.
   std::size_t olderBytes = 0;
   std::size_t olderRecords = 0;
   const Span* olderTrailer = nullptr;
@@ -169,6 +186,8 @@ std::string endingText(const ImageDecode& image) {
     olderBytes += spans[i].length;
     if (spans[i].kind == SpanKind::olderTrailer) {
       olderTrailer = &spans[i];
+    } else if (spans[i].kind == SpanKind::olderRecord) {
+      olderRecords += spans[i].length / slotLength;
     } else {
       ++olderRecords;
     }
@@ -177,7 +196,7 @@ std::string endingText(const ImageDecode& image) {
           " left from an older, longer image: the rest of " + plural(olderRecords, "older record");
   if (olderTrailer != nullptr) {
     text += " and its trailer at byte " + std::to_string(olderTrailer->offset) +
-            " (that image held " + plural(image.records.size() + olderRecords, "record") + ")";
+            " (that image held " + plural(image.recordCount() + olderRecords, "record") + ")";
   }
   if (i < spans.size()) {
     text += ", then " + (spans[i].kind == SpanKind::padding ? padding(spans[i]) : other(spans[i]));
@@ -185,21 +204,27 @@ std::string endingText(const ImageDecode& image) {
   return text;
 }
 
-bool looksSwapped(const DecodedImages& images) {
+bool looksSwapped(const DecodedImages& images) { return looksSwapped(viewsOf(images)); }
+
+bool looksSwapped(const ViewedImages& images) {
   if (!images.receive || !images.transmit) return false;
-  const std::vector<DecodedRecord>& rx = images.receive->image.records;
-  const std::vector<DecodedRecord>& tx = images.transmit->image.records;
-  if (rx.empty() || rx.size() != tx.size()) return false;
-  for (std::size_t i = 0; i < rx.size(); ++i) {
-    if (!rx[i].ok() || !tx[i].ok()) return false;
-    if (transmitFrequency(tx[i].counts) - receiveFrequency(rx[i].counts) != -2 * receiveOffset) {
+  const ImageView& rx = images.receive->image;
+  const ImageView& tx = images.transmit->image;
+  if (rx.recordCount() == 0 || rx.recordCount() != tx.recordCount()) return false;
+  for (std::size_t i = 0; i < rx.recordCount(); ++i) {
+    const DecodedRecord r = rx.record(i);
+    const DecodedRecord t = tx.record(i);
+    if (!r.ok() || !t.ok()) return false;
+    if (transmitFrequency(t.counts) - receiveFrequency(r.counts) != -2 * receiveOffset) {
       return false;
     }
   }
   return true;
 }
 
-bool hasFindings(const DecodedImages& images) {
+bool hasFindings(const DecodedImages& images) { return hasFindings(viewsOf(images)); }
+
+bool hasFindings(const ViewedImages& images) {
   for (const SideView& view : sidesOf(images)) {
     if (!view.side->image.clean()) return true;
   }
@@ -207,10 +232,14 @@ bool hasFindings(const DecodedImages& images) {
 }
 
 void writeTableReport(const DecodedImages& images, TextSink& sink) {
+  writeTableReport(viewsOf(images), sink);
+}
+
+void writeTableReport(const ViewedImages& images, TextSink& sink) {
   const std::vector<SideView> sides = sidesOf(images);
   for (const SideView& view : sides) {
-    sink.add(sideTitle(view) + ": " + plural(view.side->image.length, "byte") + ", " +
-             plural(view.side->image.records.size(), "record") + "\n");
+    sink.add(sideTitle(view) + ": " + plural(view.side->image.length(), "byte") + ", " +
+             plural(view.side->image.recordCount(), "record") + "\n");
   }
   if (channelCount(sides) != 0) {
     sink.add("\n");
@@ -228,8 +257,8 @@ void writeTableReport(const DecodedImages& images, TextSink& sink) {
   }
   if (lengthsDiffer(images)) {
     sink.add("note: the images differ in length: " + images.receive->name + " " +
-             plural(images.receive->image.length, "byte") + ", " + images.transmit->name + " " +
-             plural(images.transmit->image.length, "byte") + "\n");
+             plural(images.receive->image.length(), "byte") + ", " + images.transmit->name + " " +
+             plural(images.transmit->image.length(), "byte") + "\n");
   }
 }
 

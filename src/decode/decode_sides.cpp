@@ -17,7 +17,7 @@ std::string hexBytes(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-std::vector<SideView> sidesOf(const DecodedImages& images) {
+std::vector<SideView> sidesOf(const ViewedImages& images) {
   std::vector<SideView> sides;
   if (images.receive) sides.push_back({"receive", "rx", &*images.receive, true});
   if (images.transmit) sides.push_back({"transmit", "tx", &*images.transmit, false});
@@ -30,18 +30,19 @@ HalfKilohertz frequencyOf(const SideView& view, const DecodedRecord& record) {
 
 std::size_t channelCount(const std::vector<SideView>& sides) {
   std::size_t count = 0;
-  for (const SideView& view : sides) count = std::max(count, view.side->image.records.size());
+  for (const SideView& view : sides) count = std::max(count, view.side->image.recordCount());
   return count;
 }
 
-const DecodedRecord* recordOf(const SideView& view, std::size_t channel) {
-  const auto& records = view.side->image.records;
-  return channel < records.size() ? &records[channel] : nullptr;
+std::optional<DecodedRecord> recordOf(const SideView& view, std::size_t channel) {
+  const ImageView& image = view.side->image;
+  if (channel >= image.recordCount()) return std::nullopt;
+  return image.record(channel);
 }
 
-bool lengthsDiffer(const DecodedImages& images) {
+bool lengthsDiffer(const ViewedImages& images) {
   return images.receive && images.transmit &&
-         images.receive->image.length != images.transmit->image.length;
+         images.receive->image.length() != images.transmit->image.length();
 }
 
 }  // namespace koveta::decode::detail

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,17 +20,17 @@ std::string hexBytes(std::span<const std::uint8_t> bytes);
 struct SideView {
   const char* label;       // "receive", "transmit"
   const char* shortLabel;  // "rx", "tx"
-  const DecodedSide* side;
+  const ViewedSide* side;
   bool receive;
 };
 
 // The sides present, receive first.
-std::vector<SideView> sidesOf(const DecodedImages& images);
+std::vector<SideView> sidesOf(const ViewedImages& images);
 HalfKilohertz frequencyOf(const SideView& view, const DecodedRecord& record);
 // The most records of any side.
 std::size_t channelCount(const std::vector<SideView>& sides);
-// The side's record of the channel (from 0), or nullptr.
-const DecodedRecord* recordOf(const SideView& view, std::size_t channel);
-bool lengthsDiffer(const DecodedImages& images);
+// The side's record of the channel (from 0), if it has one.
+std::optional<DecodedRecord> recordOf(const SideView& view, std::size_t channel);
+bool lengthsDiffer(const ViewedImages& images);
 
 }  // namespace koveta::decode::detail

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace koveta::decode {
 
@@ -31,25 +33,14 @@ bool isPadding(ByteView bytes, std::size_t offset) {
                      [fill](std::uint8_t b) { return b == fill; });
 }
 
-class Decoder {
+class Outliner {
  public:
-  explicit Decoder(ByteView bytes) : bytes_(bytes) { result_.length = bytes.size(); }
+  explicit Outliner(ByteView bytes) : bytes_(bytes) { result_.length = bytes.size(); }
 
-  ImageDecode run() {
-    // The records counted first, so that their vectors are allocated once at
-    // their size: no growth by doubling, which on a long image would hold
-    // the old and the new copy at once.
-    std::size_t count = 0;
-    for (std::size_t at = 0; !startsWith(bytes_, at, trailerBytes) && isRecordSlot(bytes_, at);
-         at += slotLength) {
-      ++count;
-    }
-    result_.records.reserve(count);
-    result_.spans.reserve(count + 4);
+  ImageOutline run() {
     std::size_t at = 0;
     while (!startsWith(bytes_, at, trailerBytes) && isRecordSlot(bytes_, at)) {
-      result_.records.push_back(decodeRecord(bytes_.subspan(at).first<slotLength>(), at));
-      add(SpanKind::record, at, slotLength);
+      ++result_.records;
       at += slotLength;
     }
     if (!startsWith(bytes_, at, trailerBytes)) {
@@ -72,15 +63,15 @@ class Decoder {
 
  private:
   void add(SpanKind kind, std::size_t offset, std::size_t length) {
-    result_.spans.push_back(
+    result_.tail.push_back(
         {kind, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
   }
 
+  // The older image's whole records as one span of them all.
   void olderImage(std::size_t at) {
-    while (!startsWith(bytes_, at, trailerBytes) && isRecordSlot(bytes_, at)) {
-      add(SpanKind::olderRecord, at, slotLength);
-      at += slotLength;
-    }
+    const std::size_t first = at;
+    while (!startsWith(bytes_, at, trailerBytes) && isRecordSlot(bytes_, at)) at += slotLength;
+    if (at != first) add(SpanKind::olderRecord, first, at - first);
     if (startsWith(bytes_, at, trailerBytes)) {
       add(SpanKind::olderTrailer, at, trailerBytes.size());
       at += trailerBytes.size();
@@ -92,16 +83,62 @@ class Decoder {
   void rest(std::size_t offset) {
     if (offset >= bytes_.size()) return;
     if (isPadding(bytes_, offset)) {
-      result_.spans.push_back({SpanKind::padding, static_cast<std::uint32_t>(offset),
-                               static_cast<std::uint32_t>(bytes_.size() - offset), bytes_[offset]});
+      result_.tail.push_back({SpanKind::padding, static_cast<std::uint32_t>(offset),
+                              static_cast<std::uint32_t>(bytes_.size() - offset), bytes_[offset]});
     } else {
       add(SpanKind::other, offset, bytes_.size() - offset);
     }
   }
 
   ByteView bytes_;
-  ImageDecode result_;
+  ImageOutline result_;
 };
+
+// How many spans an outline's tail span stands for.
+std::size_t spansIn(const Span& span) {
+  return span.kind == SpanKind::olderRecord ? span.length / slotLength : 1;
+}
+
+// The span at index of an outline (the records' first), its older records
+// one by one.
+Span spanOf(const ImageOutline& outline, std::size_t index) {
+  if (index < outline.records) {
+    return {SpanKind::record, static_cast<std::uint32_t>(index * slotLength), slotLength};
+  }
+  index -= outline.records;
+  for (const Span& span : outline.tail) {
+    const std::size_t n = spansIn(span);
+    if (index < n) {
+      if (span.kind != SpanKind::olderRecord) return span;
+      return {SpanKind::olderRecord, static_cast<std::uint32_t>(span.offset + index * slotLength),
+              slotLength};
+    }
+    index -= n;
+  }
+  return {};
+}
+
+std::size_t spanCountOf(const ImageOutline& outline) {
+  std::size_t count = outline.records;
+  for (const Span& span : outline.tail) count += spansIn(span);
+  return count;
+}
+
+// The outline of a whole decode: its spans behind the records, older records
+// merged.
+ImageOutline outlineOf(const ImageDecode& whole) {
+  ImageOutline outline{whole.length, whole.records.size(), {}};
+  for (std::size_t i = whole.records.size(); i < whole.spans.size(); ++i) {
+    const Span& span = whole.spans[i];
+    if (span.kind == SpanKind::olderRecord && !outline.tail.empty() &&
+        outline.tail.back().kind == SpanKind::olderRecord) {
+      outline.tail.back().length += span.length;
+    } else {
+      outline.tail.push_back(span);
+    }
+  }
+  return outline;
+}
 
 }  // namespace
 
@@ -126,7 +163,57 @@ bool ImageDecode::clean() const {
          (tail == 1 || (tail == 2 && spans.back().kind == SpanKind::padding));
 }
 
-ImageDecode decodeImage(std::span<const std::uint8_t> bytes) { return Decoder(bytes).run(); }
+ImageOutline outlineImage(std::span<const std::uint8_t> bytes) { return Outliner(bytes).run(); }
+
+ImageDecode decodeImage(std::span<const std::uint8_t> bytes) {
+  const ImageOutline outline = outlineImage(bytes);
+  // Allocated once at their size: no growth by doubling, which on a long
+  // image would hold the old and the new copy at once.
+  ImageDecode result;
+  result.length = outline.length;
+  result.records.reserve(outline.records);
+  const std::size_t spans = spanCountOf(outline);
+  result.spans.reserve(spans);
+  for (std::size_t i = 0; i < outline.records; ++i) {
+    result.records.push_back(
+        decodeRecord(bytes.subspan(i * slotLength).first<slotLength>(), i * slotLength));
+  }
+  for (std::size_t i = 0; i < spans; ++i) result.spans.push_back(spanOf(outline, i));
+  return result;
+}
+
+ImageView::ImageView(std::span<const std::uint8_t> bytes, ImageOutline outline)
+    : bytes_(bytes), outline_(std::move(outline)), clean_(computeClean()) {}
+
+ImageView::ImageView(const ImageDecode& whole)
+    : outline_(outlineOf(whole)), whole_(&whole), clean_(computeClean()) {}
+
+std::size_t ImageView::length() const { return outline_.length; }
+
+std::size_t ImageView::recordCount() const { return outline_.records; }
+
+DecodedRecord ImageView::record(std::size_t index) const {
+  if (whole_ != nullptr) return whole_->records[index];
+  return decodeRecord(bytes_.subspan(index * slotLength).first<slotLength>(), index * slotLength);
+}
+
+std::size_t ImageView::spanCount() const { return spanCountOf(outline_); }
+
+Span ImageView::span(std::size_t index) const { return spanOf(outline_, index); }
+
+bool ImageView::hasTrailer() const {
+  return std::any_of(outline_.tail.begin(), outline_.tail.end(),
+                     [](const Span& s) { return s.kind == SpanKind::trailer; });
+}
+
+bool ImageView::computeClean() const {
+  for (std::size_t i = 0; i < recordCount(); ++i) {
+    if (!record(i).ok()) return false;
+  }
+  const std::vector<Span>& tail = outline_.tail;
+  return hasTrailer() &&
+         (tail.size() == 1 || (tail.size() == 2 && tail.back().kind == SpanKind::padding));
+}
 
 std::string_view spanKindName(SpanKind kind) {
   switch (kind) {

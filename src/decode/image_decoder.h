@@ -56,6 +56,46 @@ struct ImageDecode {
 // padding or anything else.
 ImageDecode decodeImage(std::span<const std::uint8_t> bytes);
 
+// The spans of an image in short, of a size that does not grow with the
+// image's: the records from byte 0 counted, the spans behind them in order,
+// the whole records of an older image as one span of kind olderRecord.
+struct ImageOutline {
+  std::size_t length = 0;
+  std::size_t records = 0;
+  std::vector<Span> tail;  // at most 5
+};
+ImageOutline outlineImage(std::span<const std::uint8_t> bytes);
+
+// An image's decode read on demand: from its bytes and outline, or from a
+// whole decode. Records and spans are made when asked for, so a report can
+// walk a long image without keeping its records. The bytes or the decode
+// must outlive the view.
+class ImageView {
+ public:
+  ImageView(std::span<const std::uint8_t> bytes, ImageOutline outline);
+  explicit ImageView(const ImageDecode& whole);
+
+  std::size_t length() const;
+  std::size_t recordCount() const;
+  DecodedRecord record(std::size_t index) const;
+  // Every span, the records' first.
+  std::size_t spanCount() const;
+  Span span(std::size_t index) const;
+  const ImageOutline& outline() const { return outline_; }
+
+  bool hasTrailer() const;
+  // As ImageDecode::clean.
+  bool clean() const { return clean_; }
+
+ private:
+  bool computeClean() const;
+
+  std::span<const std::uint8_t> bytes_;
+  ImageOutline outline_;
+  const ImageDecode* whole_ = nullptr;
+  bool clean_ = false;
+};
+
 // The span kind as a name for reports: "record", "olderRecordTail", ...
 std::string_view spanKindName(SpanKind kind);
 

@@ -1,6 +1,12 @@
 #include "tools/decode_command.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "check/channel_list_writer.h"
 #include "conversion/conversion_run.h"
@@ -72,9 +78,9 @@ class Decode {
     }
     if (!decode::recordCountsAgree(images_)) {
       return fail("the images hold different numbers of records: " + images_.receive->name + " " +
-                  std::to_string(images_.receive->image.records.size()) + ", " +
+                  std::to_string(images_.receive->image.recordCount()) + ", " +
                   images_.transmit->name + " " +
-                  std::to_string(images_.transmit->image.records.size()) +
+                  std::to_string(images_.transmit->image.recordCount()) +
                   "; read one side with --rx or --tx");
     }
     switch (options_.format) {
@@ -116,41 +122,57 @@ class Decode {
     if (!images_.receive || !images_.transmit) {
       return fail("--chn needs both images: a channel line holds both frequencies");
     }
-    const check::ChannelListText list =
-        check::channelListOf(images_.receive->image, images_.transmit->image);
-    if (list.problem) return fail(*list.problem);
-    for (const decode::DecodedSide* side : {&*images_.receive, &*images_.transmit}) {
+    const decode::ImageView& rx = images_.receive->image;
+    const decode::ImageView& tx = images_.transmit->image;
+    // A first walk finds a channel without fields before anything is
+    // written; the second writes the list in pieces as it is made.
+    if (const std::optional<std::string> problem = check::channelListProblem(rx, tx)) {
+      return fail(*problem);
+    }
+    for (const decode::ViewedSide* side : {&*images_.receive, &*images_.transmit}) {
       if (!side->image.clean()) {
         streams_.err(std::string(toolName) + ": note: " + side->name + ": " +
                      decode::endingText(side->image) + "; the list converts to the records only\n");
       }
     }
     if (!options_.output) {
-      streams_.out(list.text);
+      decode::TextSink sink([&](std::string_view part) { streams_.out(part); });
+      check::writeChannelList(rx, tx, sink);
+      sink.flush();
       return std::nullopt;
     }
-    const std::string problem = writeWholeNewFile(
-        files_, *options_.output,
-        {reinterpret_cast<const std::uint8_t*>(list.text.data()), list.text.size()});
+    const std::string problem =
+        writeWholeNewFile(files_, *options_.output, [&](const PieceWriter& write) {
+          bool writing = true;
+          decode::TextSink sink([&](std::string_view part) {
+            writing =
+                writing && write({reinterpret_cast<const std::uint8_t*>(part.data()), part.size()});
+          });
+          check::writeChannelList(rx, tx, sink);
+          sink.flush();
+        });
     if (!problem.empty()) return fail(*options_.output + ": " + problem);
     return std::nullopt;
   }
 
   std::optional<Trouble> readImages() {
     struct Request {
-      std::optional<decode::DecodedSide>& side;
+      std::optional<decode::ViewedSide>& side;
+      std::vector<std::uint8_t>& bytes;
       std::optional<std::string> path;
     };
     const bool oneSide = options_.receiveOnly || options_.transmitOnly;
     const std::array<Request, 2> requests{
-        Request{images_.receive, oneSide ? options_.receiveOnly : options_.receiveImage},
-        Request{images_.transmit, oneSide ? options_.transmitOnly : options_.transmitImage}};
+        Request{images_.receive, receiveBytes_,
+                oneSide ? options_.receiveOnly : options_.receiveImage},
+        Request{images_.transmit, transmitBytes_,
+                oneSide ? options_.transmitOnly : options_.transmitImage}};
     const std::array<const char*, 2> fixedNames{conversion::receiveImageName,
                                                 conversion::transmitImageName};
     for (std::size_t i = 0; i < requests.size(); ++i) {
       if (oneSide && !requests[i].path) continue;
-      requests[i].side.emplace();
-      if (auto trouble = readSide(requests[i].path, fixedNames[i], *requests[i].side)) {
+      if (auto trouble =
+              readSide(requests[i].path, fixedNames[i], requests[i].bytes, requests[i].side)) {
         return trouble;
       }
     }
@@ -158,13 +180,13 @@ class Decode {
   }
 
   std::optional<Trouble> readSide(const std::optional<std::string>& path,
-                                  const std::string& fixedName, decode::DecodedSide& side) {
+                                  const std::string& fixedName, std::vector<std::uint8_t>& kept,
+                                  std::optional<decode::ViewedSide>& side) {
     std::string error;
     std::optional<FileChoice> file =
         path ? givenFile(*path) : converterFile(platform_, fixedName, error);
     if (!file) return Trouble{fixedName + ": " + error};
-    side.name = file->shown;
-    const std::optional<std::vector<std::uint8_t>> bytes =
+    std::optional<std::vector<std::uint8_t>> bytes =
         readRegularFile(files_, *file, longestImage, error);
     if (!bytes) return Trouble{file->shown + ": " + error};
     if (bytes->empty()) return Trouble{file->shown + ": the image is empty"};
@@ -172,7 +194,11 @@ class Decode {
         kind != decode::InputKind::binary) {
       return Trouble{textInputMessage(file->shown, kind), exitFindings};
     }
-    side.image = decode::decodeImage(*bytes);
+    // The bytes are kept whole; the records are decoded from them as the
+    // reports walk them.
+    kept = std::move(*bytes);
+    side.emplace(
+        decode::ViewedSide{file->shown, decode::ImageView(kept, decode::outlineImage(kept))});
     return std::nullopt;
   }
 
@@ -180,7 +206,9 @@ class Decode {
   platform::ToolFiles& files_;
   ToolStreams& streams_;
   const DecodeOptions& options_;
-  decode::DecodedImages images_;
+  std::vector<std::uint8_t> receiveBytes_;
+  std::vector<std::uint8_t> transmitBytes_;
+  decode::ViewedImages images_;
 };
 
 }  // namespace

@@ -127,6 +127,11 @@ std::optional<std::vector<std::uint8_t>> readRegularFile(platform::ToolFiles& fi
 
 std::string writeWholeNewFile(platform::ToolFiles& files, const std::string& path,
                               std::span<const std::uint8_t> bytes) {
+  return writeWholeNewFile(files, path, [&](const PieceWriter& write) { write(bytes); });
+}
+
+std::string writeWholeNewFile(platform::ToolFiles& files, const std::string& path,
+                              const std::function<void(const PieceWriter&)>& produce) {
   using platform::FileKind;
   using platform::ToolFailure;
   // Early and plain words for a name that is taken; the publishing request
@@ -148,14 +153,21 @@ std::string writeWholeNewFile(platform::ToolFiles& files, const std::string& pat
                ? std::string("the file exists already; it is left as it is")
                : toolFailureText(failure);
   };
-  std::span<const std::uint8_t> rest = bytes;
-  while (!rest.empty()) {
-    const platform::ToolOutcome<std::size_t> wrote = files.write(temporary.value.handle, rest);
-    if (!wrote.ok() || wrote.value == 0) {
-      files.discard(temporary.value.handle);
-      return giveUp(wrote.ok() ? ToolFailure::noSpace : wrote.failure);
+  ToolFailure failed = ToolFailure::none;
+  produce([&](std::span<const std::uint8_t> rest) {
+    while (failed == ToolFailure::none && !rest.empty()) {
+      const platform::ToolOutcome<std::size_t> wrote = files.write(temporary.value.handle, rest);
+      if (!wrote.ok() || wrote.value == 0) {
+        failed = wrote.ok() ? ToolFailure::noSpace : wrote.failure;
+      } else {
+        rest = rest.subspan(wrote.value);
+      }
     }
-    rest = rest.subspan(wrote.value);
+    return failed == ToolFailure::none;
+  });
+  if (failed != ToolFailure::none) {
+    files.discard(temporary.value.handle);
+    return giveUp(failed);
   }
   if (const ToolFailure synced = files.syncAndClose(temporary.value.handle);
       synced != ToolFailure::none) {

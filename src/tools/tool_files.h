@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,6 +60,12 @@ std::optional<std::vector<std::uint8_t>> readRegularFile(platform::ToolFiles& fi
 // the reason.
 std::string writeWholeNewFile(platform::ToolFiles& files, const std::string& path,
                               std::span<const std::uint8_t> bytes);
+// The same for bytes made as they are written: produce hands them, in
+// pieces, to the write it is given, which returns false once a write has
+// failed (produce may then stop).
+using PieceWriter = std::function<bool(std::span<const std::uint8_t>)>;
+std::string writeWholeNewFile(platform::ToolFiles& files, const std::string& path,
+                              const std::function<void(const PieceWriter&)>& produce);
 
 // The cause of a failed request in words.
 std::string failureText(platform::Failure failure);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace koveta::check {
@@ -91,6 +92,29 @@ TEST(ChannelListOf, NamesTheChannelWithoutAField) {
             "channel 2: no field of 8 characters converts to the transmit record at byte 8 "
             "(element 1 (fine mod 16) is 1F, outside -15 to 15)");
   EXPECT_TRUE(list.text.empty());
+}
+
+// The tool writes the list in pieces from the images' bytes: the same text,
+// or the same problem and nothing written.
+TEST(ChannelListOf, WrittenFromTheBytesAsFromTheWholeDecode) {
+  const std::vector<std::uint8_t> rx{0x08, 0x03, 0x0A, 0x09, 0x00, 0x0C, 0x03, 0x00, 0x00, 0x00,
+                                     0xF5, 0xFF, 0x00, 0x0C, 0x03, 0x00, 0x00, 0xFF, 0xFF};
+  const std::vector<std::uint8_t> good{0x09, 0x03, 0x05, 0x0B, 0x00, 0x0C, 0x03, 0x00, 0x00, 0x00,
+                                       0x00, 0x00, 0x00, 0x0C, 0x03, 0x00, 0x00, 0xFF, 0xFF};
+  const std::vector<std::uint8_t> faulty{0x09, 0x03, 0x05, 0x0B, 0x00, 0x0C, 0x03, 0x00, 0x1F, 0x03,
+                                         0x05, 0x0B, 0x00, 0x0C, 0x03, 0x00, 0x00, 0xFF, 0xFF};
+  for (const std::vector<std::uint8_t>* tx : {&good, &faulty}) {
+    const ChannelListText whole = channelListOf(decodeImage(rx), decodeImage(*tx));
+    const decode::ImageView rxView(rx, decode::outlineImage(rx));
+    const decode::ImageView txView(*tx, decode::outlineImage(*tx));
+    EXPECT_EQ(channelListProblem(rxView, txView), whole.problem);
+    if (whole.problem) continue;
+    std::string text;
+    decode::TextSink sink([&](std::string_view part) { text.append(part); });
+    writeChannelList(rxView, txView, sink);
+    sink.flush();
+    EXPECT_EQ(text, whole.text);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "example_records.h"
@@ -108,6 +109,41 @@ TEST_P(EndingText, SaysWhatFollowsTheRecords) {
   DecodedImages images;
   images.receive = DecodedSide{"rx", image};
   EXPECT_EQ(hasFindings(images), c.finding);
+}
+
+// The tool reads the records from the image's bytes as it writes; the
+// reports must be the ones of the whole decode, byte for byte.
+TEST_P(EndingText, ReportsFromTheBytesAsFromTheWholeDecode) {
+  const EndingCase& c = GetParam();
+  const ImageDecode whole = decodeImage(c.bytes);
+  const ImageView view(c.bytes, outlineImage(c.bytes));
+  ASSERT_EQ(view.recordCount(), whole.records.size());
+  for (std::size_t i = 0; i < whole.records.size(); ++i) {
+    EXPECT_EQ(view.record(i).bytes, whole.records[i].bytes);
+    EXPECT_EQ(view.record(i).offset, whole.records[i].offset);
+  }
+  ASSERT_EQ(view.spanCount(), whole.spans.size());
+  for (std::size_t i = 0; i < whole.spans.size(); ++i) EXPECT_EQ(view.span(i), whole.spans[i]);
+  EXPECT_EQ(view.clean(), whole.clean());
+  EXPECT_EQ(view.hasTrailer(), whole.hasTrailer());
+  EXPECT_EQ(endingText(view), endingText(whole));
+
+  const DecodedImages wholes{DecodedSide{"rx", whole}, DecodedSide{"tx", whole}};
+  const ViewedImages views{ViewedSide{"rx", view}, ViewedSide{"tx", view}};
+  const auto written = [](const auto& images, bool json) {
+    std::string text;
+    TextSink sink([&](std::string_view part) { text.append(part); });
+    if (json) {
+      writeJsonReport(images, sink);
+    } else {
+      writeTableReport(images, sink);
+    }
+    sink.flush();
+    return text;
+  };
+  EXPECT_EQ(written(views, false), tableReport(wholes));
+  EXPECT_EQ(written(views, true), jsonReport(wholes));
+  EXPECT_EQ(hasFindings(views), hasFindings(wholes));
 }
 
 INSTANTIATE_TEST_SUITE_P(

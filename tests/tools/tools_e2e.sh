@@ -515,10 +515,11 @@ oversized_inputs)
   done
   expect_err "koveta-decode: over.bin: longer than 134217739 bytes, the longest image the converter can write; it is not read"
   # Memory running out ends the tool with a message, never an abort. The
-  # limit holds the program, not an emulator in front of it.
+  # limit holds the program, not an emulator in front of it; the image alone
+  # (13,000,000 records, 104 MB) is more than it allows.
   # (A sanitizer's build cannot even start under the limit: not tested there.)
   if ((${#emulator[@]} == 0)) && (ulimit -v 100000 && "$decode" --version >/dev/null 2>&1); then
-    awk 'BEGIN { for (i = 0; i < 4000000; i++) printf "\010\003\012\011%c\014\003%c", 0, 0; printf "%c\377\377", 0 }' >big.bin
+    awk 'BEGIN { for (i = 0; i < 13000000; i++) printf "\010\003\012\011%c\014\003%c", 0, 0; printf "%c\377\377", 0 }' >big.bin
     (ulimit -v 100000 && "$decode" --rx big.bin >out.txt 2>err.txt </dev/null)
     rc=$?
     expect_rc 2
