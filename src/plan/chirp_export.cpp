@@ -25,13 +25,13 @@ std::string megahertzText(HalfKilohertz value) {
 
 }  // namespace
 
-ChirpExport chirpCsvOf(const decode::ImageDecode& receive, const decode::ImageDecode& transmit) {
+ChirpExport chirpCsvOf(const decode::ImageView& receive, const decode::ImageView& transmit) {
   ChirpExport result;
   result.text = csvLine(std::vector<std::string>(std::begin(chirpColumns), std::end(chirpColumns)));
-  const std::size_t channels = std::min(receive.records.size(), transmit.records.size());
+  const std::size_t channels = std::min(receive.recordCount(), transmit.recordCount());
   for (std::size_t channel = 0; channel < channels; ++channel) {
-    const decode::DecodedRecord& rx = receive.records[channel];
-    const decode::DecodedRecord& tx = transmit.records[channel];
+    const decode::DecodedRecord rx = receive.record(channel);
+    const decode::DecodedRecord tx = transmit.record(channel);
     const std::string number = std::to_string(channel + 1);
     if (!rx.ok() || !tx.ok()) {
       const decode::DecodedRecord& bad = rx.ok() ? tx : rx;
@@ -69,6 +69,10 @@ ChirpExport chirpCsvOf(const decode::ImageDecode& receive, const decode::ImageDe
     result.text += csvLine(row);
   }
   return result;
+}
+
+ChirpExport chirpCsvOf(const decode::ImageDecode& receive, const decode::ImageDecode& transmit) {
+  return chirpCsvOf(decode::ImageView(receive), decode::ImageView(transmit));
 }
 
 }  // namespace koveta::plan

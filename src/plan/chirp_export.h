@@ -31,6 +31,7 @@ struct ChirpExport {
 // A channel with a faulty record or a frequency of 0 or below on a side is
 // left out (CHIRP takes none). Lines end with CR LF. Both images must hold
 // the same number of records.
+ChirpExport chirpCsvOf(const decode::ImageView& receive, const decode::ImageView& transmit);
 ChirpExport chirpCsvOf(const decode::ImageDecode& receive, const decode::ImageDecode& transmit);
 
 }  // namespace koveta::plan

@@ -67,7 +67,7 @@ int runImport(platform::ToolFiles& files, ToolStreams& streams, const ImportOpti
 }
 
 int writeChirpCsv(platform::ToolFiles& files, ToolStreams& streams,
-                  const decode::DecodedImages& images, const std::optional<std::string>& output) {
+                  const decode::ViewedImages& images, const std::optional<std::string>& output) {
   constexpr const char* toolName = "koveta-decode";
   if (!images.receive || !images.transmit) {
     streams.err(std::string(toolName) +

@@ -29,6 +29,6 @@ int runImport(platform::ToolFiles& files, ToolStreams& streams, const ImportOpti
 // standard output or in a new file. 0 when every channel is written, 1 when
 // some are left out (each named on standard error), 2 on trouble.
 int writeChirpCsv(platform::ToolFiles& files, ToolStreams& streams,
-                  const decode::DecodedImages& images, const std::optional<std::string>& output);
+                  const decode::ViewedImages& images, const std::optional<std::string>& output);
 
 }  // namespace koveta::tools
