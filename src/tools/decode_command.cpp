@@ -83,6 +83,7 @@ class Decode {
                   std::to_string(images_.transmit->image.recordCount()) +
                   "; read one side with --rx or --tx");
     }
+    const bool chipMismatch = checkChipSizes();
     switch (options_.format) {
       case DecodeFormat::table:
       case DecodeFormat::json: {
@@ -105,10 +106,32 @@ class Decode {
         }
         break;
     }
-    return decode::hasFindings(images_) ? exitFindings : exitClean;
+    return decode::hasFindings(images_) || chipMismatch ? exitFindings : exitClean;
   }
 
  private:
+  // With --chip: whether each image read is as long as the chip; true when
+  // one is not.
+  bool checkChipSizes() {
+    if (!options_.chipSize) return false;
+    bool mismatch = false;
+    for (const std::optional<decode::ViewedSide>* side : {&images_.receive, &images_.transmit}) {
+      if (!*side) continue;
+      const std::size_t length = (*side)->image.length();
+      const std::string bytes = std::to_string(length) + (length == 1 ? " byte" : " bytes");
+      if (length == *options_.chipSize) {
+        streams_.err(std::string(toolName) + ": note: " + (*side)->name + ": " + bytes +
+                     ", the size of " + options_.chipName + "\n");
+      } else {
+        mismatch = true;
+        streams_.err(std::string(toolName) + ": " + (*side)->name + ": " + bytes + ", not " +
+                     std::to_string(*options_.chipSize) + " bytes: no whole dump of " +
+                     options_.chipName + "\n");
+      }
+    }
+    return mismatch;
+  }
+
   int fail(const std::string& message) {
     streams_.err(std::string(toolName) + ": " + message + "\n");
     return exitTrouble;

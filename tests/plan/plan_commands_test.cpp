@@ -131,8 +131,11 @@ TEST_F(PlanCommand, DecodeWritesTheCsvToANewFile) {
       check::convertInMemory(std::vector<std::uint8_t>(list.begin(), list.end()));
   memory.addFile("/radio/rx.bin", images.receiveImage);
   memory.addFile("/radio/tx.bin", images.transmitImage);
-  DecodeOptions options{"/radio/rx.bin",        "/radio/tx.bin",  {}, {},
-                        DecodeFormat::chirpCsv, "/radio/plan.csv"};
+  DecodeOptions options;
+  options.receiveImage = "/radio/rx.bin";
+  options.transmitImage = "/radio/tx.bin";
+  options.format = DecodeFormat::chirpCsv;
+  options.output = "/radio/plan.csv";
   EXPECT_EQ(runDecode(memory, files, streams, options), exitClean);
   EXPECT_EQ(streams.output, "");
   EXPECT_EQ(text(memory.fileBytes("/radio/plan.csv")),

@@ -297,6 +297,51 @@ TEST_F(ToolCommand, DecodeRefusesFilesThatAreNotRegular) {
   }
 }
 
+// With a chip given, each dump's length is held against the chip's size: a
+// dump of the chip's size is noted, any other length is a finding.
+TEST_F(ToolCommand, DecodeHoldsEachDumpAgainstTheChipsSize) {
+  struct Case {
+    const char* name;
+    std::size_t dumpLength;  // 0: the image as a run writes it (19 bytes)
+    std::size_t chipSize;
+    const char* chipName;
+    int status;
+    std::string errors;
+  };
+  const std::vector<Case> cases{
+      {"dumps of the chip's size", 2048, 2048, "a 2716", exitClean,
+       "koveta-decode: note: /radio/rx.bin: 2048 bytes, the size of a 2716\n"
+       "koveta-decode: note: /radio/tx.bin: 2048 bytes, the size of a 2716\n"},
+      {"dumps of a smaller chip", 2048, 4096, "a 2732", exitFindings,
+       "koveta-decode: /radio/rx.bin: 2048 bytes, not 4096 bytes: no whole dump of a 2732\n"
+       "koveta-decode: /radio/tx.bin: 2048 bytes, not 4096 bytes: no whole dump of a 2732\n"},
+      {"images as a run writes them", 0, 2048, "a 2716", exitFindings,
+       "koveta-decode: /radio/rx.bin: 19 bytes, not 2048 bytes: no whole dump of a 2716\n"
+       "koveta-decode: /radio/tx.bin: 19 bytes, not 2048 bytes: no whole dump of a 2716\n"},
+  };
+  const check::ConvertedList converted = check::convertInMemory(bytesOf(twoLines));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPlatform disk;
+    platform::MemoryToolFiles diskFiles{disk};
+    CapturedStreams out;
+    for (const auto& [name, image] : {std::pair{"/radio/rx.bin", converted.receiveImage},
+                                      std::pair{"/radio/tx.bin", converted.transmitImage}}) {
+      std::vector<std::uint8_t> dump = image;
+      if (c.dumpLength != 0) dump.resize(c.dumpLength, 0xFF);
+      disk.addFile(name, dump);
+    }
+    DecodeOptions options;
+    options.receiveImage = "/radio/rx.bin";
+    options.transmitImage = "/radio/tx.bin";
+    options.chipSize = c.chipSize;
+    options.chipName = c.chipName;
+    EXPECT_EQ(runDecode(disk, diskFiles, out, options), c.status);
+    EXPECT_EQ(out.errors, c.errors);
+    EXPECT_NE(out.output.find("438.0000"), std::string::npos);
+  }
+}
+
 TEST_F(ToolCommand, CheckFindsNothingInAGoodList) {
   convertList(twoLines);
   EXPECT_EQ(check({}), exitClean);
