@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/posix_calls.h"
 #include "platform/posix_errors.h"
 #include "platform/posix_platform.h"
 
@@ -21,29 +22,9 @@ namespace koveta::platform {
 
 namespace {
 
-std::string parentOf(const std::string& name) {
-  const std::size_t cut = name.find_last_of('/');
-  if (cut == std::string::npos) return ".";
-  if (cut == 0) return "/";
-  return name.substr(0, cut);
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-int accessFlags(Access access) {
-  switch (access) {
-    case Access::readWrite:
-      return O_RDWR;
-    case Access::writeOnly:
-      return O_WRONLY;
-    case Access::readOnly:
-      return O_RDONLY;
-  }
-  return O_RDONLY;
-}
+using posix::accessFlags;
+using posix::isExistingDirectory;
+using posix::parentDirectory;
 
 FileFacts factsOf(const struct stat& status, int descriptor) {
   FileFacts facts;
@@ -110,7 +91,7 @@ class PosixFileProbe final : public FileProbe {
   }
 
   Failure probeCreate(const std::string& fullName) override {
-    std::string directory = parentOf(fullName);
+    std::string directory = parentDirectory(fullName);
     // A dangling link is created at its target.
     struct stat link {};
     if (::lstat(fullName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -119,11 +100,11 @@ class PosixFileProbe final : public FileProbe {
       if (length > 0) {
         std::string to(target.data(), static_cast<std::size_t>(length));
         if (to.front() != '/') to = directory + "/" + to;
-        if (!isDirectory(parentOf(to))) return Failure::fileNotFound;
-        directory = parentOf(to);
+        if (!isExistingDirectory(parentDirectory(to))) return Failure::fileNotFound;
+        directory = parentDirectory(to);
       }
     }
-    if (!isDirectory(directory)) return posix::notFound(fullName);
+    if (!isExistingDirectory(directory)) return posix::notFound(fullName);
 #ifndef __wasi__
     if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
       return failureFromErrno(PosixRequest::create, errno);
@@ -151,7 +132,7 @@ class PosixFileProbe final : public FileProbe {
   }
 
   Outcome<std::string> directoryOf(const std::string& path) override {
-    const std::string directory = parentOf(path);
+    const std::string directory = parentDirectory(path);
 #ifdef __wasi__
     std::string absolute = directory;
     if (directory == ".") {

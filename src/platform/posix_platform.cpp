@@ -12,34 +12,18 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "platform/posix_calls.h"
 #include "platform/posix_errors.h"
 
 namespace koveta::platform {
 
 namespace {
 
-// Repeats a system call that an interrupting signal cut short.
-template <class Call>
-auto retryInterrupted(Call call) {
-  for (;;) {
-    auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
-
-int descriptorOf(FileHandle file) { return static_cast<int>(file.value); }
-
-std::string parentDirectory(const std::string& name) {
-  std::size_t cut = name.find_last_of('/');
-  if (cut == std::string::npos) return ".";
-  if (cut == 0) return "/";
-  return name.substr(0, cut);
-}
-
-bool isExistingDirectory(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
+using posix::accessFlags;
+using posix::descriptorOf;
+using posix::isExistingDirectory;
+using posix::parentDirectory;
+using posix::retryInterrupted;
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -85,18 +69,6 @@ std::optional<std::string> findIgnoringCase(const std::string& fullName) {
 }  // namespace posix
 
 namespace {
-
-int accessFlags(Access access) {
-  switch (access) {
-    case Access::readWrite:
-      return O_RDWR;
-    case Access::writeOnly:
-      return O_WRONLY;
-    case Access::readOnly:
-      return O_RDONLY;
-  }
-  return O_RDONLY;
-}
 
 // One open attempt; a directory is refused even where the system allows it.
 Outcome<FileHandle> openPath(const std::string& path, Access access) {

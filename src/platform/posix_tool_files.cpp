@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/posix_calls.h"
 #include "platform/posix_platform.h"
 #include "platform/tool_files.h"
 
@@ -18,18 +19,12 @@
 namespace koveta::platform {
 namespace {
 
+using posix::descriptorOf;
+using posix::retryInterrupted;
+
 constexpr int outputFd = 1;
 constexpr int errorFd = 2;
 
-template <class Call>
-auto retryInterrupted(Call call) {
-  for (;;) {
-    auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
-
-int descriptorOf(FileHandle file) { return static_cast<int>(file.value); }
 FileHandle handleOf(int descriptor) { return FileHandle{static_cast<std::uint64_t>(descriptor)}; }
 
 ToolFailure failureOf(int errorNumber) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/file_probe.h"
+#include "platform/win32_calls.h"
 #include "platform/win32_errors.h"
 #include "platform/win32_platform.h"
 
@@ -10,24 +11,9 @@ namespace koveta::platform {
 
 namespace {
 
-constexpr DWORD fileSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
-
-DWORD desiredAccess(Access access) {
-  switch (access) {
-    case Access::readWrite:
-      return GENERIC_READ | GENERIC_WRITE;
-    case Access::writeOnly:
-      return GENERIC_WRITE;
-    case Access::readOnly:
-      return GENERIC_READ;
-  }
-  return GENERIC_READ;
-}
-
-bool isDirectoryName(const std::wstring& name) {
-  const DWORD attributes = GetFileAttributesW(name.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
+using win32::desiredAccess;
+using win32::fileSharing;
+using win32::isDirectoryName;
 
 std::wstring parentOf(const std::wstring& name) {
   const std::size_t cut = name.find_last_of(L"\\/");

@@ -9,25 +9,18 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/win32_calls.h"
 #include "platform/win32_errors.h"
 
 namespace koveta::platform {
 namespace {
 
-HANDLE toHandle(FileHandle file) {
-  return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(file.value));
-}
-
-FileHandle fromHandle(HANDLE handle) {
-  return FileHandle{static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle))};
-}
-
-bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
-
-bool isDirectoryName(const std::wstring& name) {
-  const DWORD attributes = GetFileAttributesW(name.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
+using win32::desiredAccess;
+using win32::fileSharing;
+using win32::fromHandle;
+using win32::isDirectoryName;
+using win32::toHandle;
+using win32::usable;
 
 // The failure of an open or create that just failed on that name: a refusal
 // on a directory is told apart from other refusals.
@@ -35,22 +28,6 @@ Failure openFailure(Win32Request request, DWORD errorCode, const std::wstring& n
   const Failure failure = failureFromWin32Error(request, errorCode);
   if (failure == Failure::accessDenied && isDirectoryName(name)) return Failure::isDirectory;
   return failure;
-}
-
-// Compatibility sharing: others may read and write the file meanwhile, and
-// no byte range is locked.
-constexpr DWORD fileSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
-
-DWORD desiredAccess(Access access) {
-  switch (access) {
-    case Access::readWrite:
-      return GENERIC_READ | GENERIC_WRITE;
-    case Access::writeOnly:
-      return GENERIC_WRITE;
-    case Access::readOnly:
-      return GENERIC_READ;
-  }
-  return GENERIC_READ;
 }
 
 // A Win32 function that fills a wide buffer and gives the length it needs

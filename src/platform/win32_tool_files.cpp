@@ -6,20 +6,15 @@
 #include <cstdio>
 
 #include "platform/tool_files.h"
+#include "platform/win32_calls.h"
 #include "platform/win32_platform.h"
 
 namespace koveta::platform {
 namespace {
 
-HANDLE toHandle(FileHandle file) {
-  return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(file.value));
-}
-
-FileHandle fromHandle(HANDLE handle) {
-  return FileHandle{static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle))};
-}
-
-bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+using win32::fromHandle;
+using win32::toHandle;
+using win32::usable;
 
 ToolFailure failureOf(DWORD code) {
   switch (code) {
