@@ -42,5 +42,6 @@ measure "koveta-decode" "$decode"
 measure "koveta-decode --json" "$decode" --json
 measure "koveta-decode --chn" "$decode" --chn
 measure "koveta-decode --chn -o" "$decode" --chn -o new.chn
+measure "koveta-decode --csv" "$decode" --csv
 measure "koveta-check" "$check"
 measure "koveta-check --images" "$check" --images

@@ -25,9 +25,10 @@ std::string megahertzText(HalfKilohertz value) {
 
 }  // namespace
 
-ChirpExport chirpCsvOf(const decode::ImageView& receive, const decode::ImageView& transmit) {
-  ChirpExport result;
-  result.text = csvLine(std::vector<std::string>(std::begin(chirpColumns), std::end(chirpColumns)));
+void exportChirpCsv(const decode::ImageView& receive, const decode::ImageView& transmit,
+                    const std::function<void(std::string_view)>& write,
+                    const std::function<void(std::string)>& note) {
+  write(csvLine(std::vector<std::string>(std::begin(chirpColumns), std::end(chirpColumns))));
   const std::size_t channels = std::min(receive.recordCount(), transmit.recordCount());
   for (std::size_t channel = 0; channel < channels; ++channel) {
     const decode::DecodedRecord rx = receive.record(channel);
@@ -35,17 +36,17 @@ ChirpExport chirpCsvOf(const decode::ImageView& receive, const decode::ImageView
     const std::string number = std::to_string(channel + 1);
     if (!rx.ok() || !tx.ok()) {
       const decode::DecodedRecord& bad = rx.ok() ? tx : rx;
-      result.notes.push_back("channel " + number + ": the " + (rx.ok() ? "transmit" : "receive") +
-                             " record at byte " + std::to_string(bad.offset) + " is faulty (" +
-                             decode::faultText(bad) + "); the channel is left out");
+      note("channel " + number + ": the " + (rx.ok() ? "transmit" : "receive") +
+           " record at byte " + std::to_string(bad.offset) + " is faulty (" +
+           decode::faultText(bad) + "); the channel is left out");
       continue;
     }
     const HalfKilohertz rxFrequency = decode::receiveFrequency(rx.counts);
     const HalfKilohertz txFrequency = decode::transmitFrequency(tx.counts);
     if (rxFrequency <= 0 || txFrequency <= 0) {
-      result.notes.push_back("channel " + number + ": a frequency of " +
-                             decode::kilohertzText(std::min(rxFrequency, txFrequency)) +
-                             " kHz, which CHIRP does not take; the channel is left out");
+      note("channel " + number + ": a frequency of " +
+           decode::kilohertzText(std::min(rxFrequency, txFrequency)) +
+           " kHz, which CHIRP does not take; the channel is left out");
       continue;
     }
     const HalfKilohertz shift = txFrequency - rxFrequency;
@@ -66,8 +67,15 @@ ChirpExport chirpCsvOf(const decode::ImageView& receive, const decode::ImageView
         "FM",   "5.00", "",
         "50W",  "",     "",
         "",     "",     ""};
-    result.text += csvLine(row);
+    write(csvLine(row));
   }
+}
+
+ChirpExport chirpCsvOf(const decode::ImageView& receive, const decode::ImageView& transmit) {
+  ChirpExport result;
+  exportChirpCsv(
+      receive, transmit, [&](std::string_view text) { result.text.append(text); },
+      [&](std::string text) { result.notes.push_back(std::move(text)); });
   return result;
 }
 

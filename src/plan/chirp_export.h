@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decode/image_decoder.h"
@@ -32,6 +34,11 @@ struct ChirpExport {
 // left out (CHIRP takes none). Lines end with CR LF. Both images must hold
 // the same number of records.
 ChirpExport chirpCsvOf(const decode::ImageView& receive, const decode::ImageView& transmit);
+// The same, handed out as it is made: the header and each row to write, the
+// reason for each channel left out to note; nothing is kept.
+void exportChirpCsv(const decode::ImageView& receive, const decode::ImageView& transmit,
+                    const std::function<void(std::string_view)>& write,
+                    const std::function<void(std::string)>& note);
 ChirpExport chirpCsvOf(const decode::ImageDecode& receive, const decode::ImageDecode& transmit);
 
 }  // namespace koveta::plan

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "decode/decode_report.h"
 #include "plan/chirp_export.h"
 #include "plan/chirp_import.h"
 #include "tools/tool_files.h"
@@ -11,7 +12,7 @@ namespace koveta::tools {
 
 namespace {
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
@@ -74,15 +75,37 @@ int writeChirpCsv(platform::ToolFiles& files, ToolStreams& streams,
                 ": --csv needs both images: a channel has a receive and a transmit frequency\n");
     return exitTrouble;
   }
-  const plan::ChirpExport csv = plan::chirpCsvOf(images.receive->image, images.transmit->image);
-  std::string notes;
-  for (const std::string& note : csv.notes) notes += std::string(toolName) + ": " + note + "\n";
-  if (!notes.empty()) streams.err(notes);
-  if (const std::string problem = writeOut(files, streams, output, csv.text); !problem.empty()) {
+  // Written in pieces as it is made, each note as it comes: nothing of the
+  // export is kept whole in memory.
+  std::size_t notes = 0;
+  const auto note = [&](const std::string& text) {
+    ++notes;
+    streams.err(std::string(toolName) + ": " + text + "\n");
+  };
+  const auto produce = [&](const std::function<void(std::string_view)>& write) {
+    decode::TextSink sink(write);
+    plan::exportChirpCsv(
+        images.receive->image, images.transmit->image,
+        [&](std::string_view text) { sink.add(text); }, note);
+    sink.flush();
+  };
+  std::string problem;
+  if (!output) {
+    produce([&](std::string_view part) { streams.out(part); });
+  } else {
+    problem = writeWholeNewFile(files, *output, [&](const PieceWriter& piece) {
+      bool failed = false;
+      produce([&](std::string_view part) {
+        if (!failed) failed = !piece(bytesOf(part));
+      });
+    });
+    if (!problem.empty()) problem = *output + ": " + problem;
+  }
+  if (!problem.empty()) {
     streams.err(std::string(toolName) + ": " + problem + "\n");
     return exitTrouble;
   }
-  return notes.empty() ? exitClean : exitFindings;
+  return notes == 0 ? exitClean : exitFindings;
 }
 
 }  // namespace koveta::tools
