@@ -23,6 +23,7 @@ CLASSES = [
     # Link-time optimisation: the project's code, compiled again at link time
     # (only the project's objects hold the compiler's intermediate code).
     (r"/cc[A-Za-z0-9]+\.ltrans[0-9]+\.ltrans\.o$", None, "the project's code after LTO"),
+    (r"/lto-llvm-[A-Za-z0-9]+\.o$", None, "the project's code after LTO (clang)"),
     (r"/lib(stdc\+\+|supc\+\+|gcc|gcc_eh|ssp|ssp_nonshared)\.a$", "GCC run time", ""),
     (r"/gcc(-cross)?/[^ ]+/crt[A-Za-z0-9_]*\.o$", "GCC run time", ""),
     (r"/x86_64-w64-mingw32/lib/lib(winpthread|pthread)\.a$", "winpthreads", ""),
