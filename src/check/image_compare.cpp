@@ -82,10 +82,13 @@ std::optional<Finding> longerThanRun(const std::string& imageName, std::size_t e
                                      std::size_t writtenLength) {
   if (existingLength <= writtenLength) return std::nullopt;
   std::string message = "the image holds " + std::to_string(existingLength) + " bytes; ";
-  message += writtenLength == 0 ? "a run writes nothing into it and leaves it as it is"
-                                : "a run writes " + std::to_string(writtenLength) +
-                                      " and leaves bytes " + std::to_string(writtenLength) +
-                                      " to " + std::to_string(existingLength - 1) + " as they are";
+  message += writtenLength == 0
+                 ? "a run writes nothing into it and leaves it as it is"
+                 : "a run writes " + std::to_string(writtenLength) + " and leaves bytes " +
+                       std::to_string(writtenLength) + " to " + std::to_string(existingLength - 1) +
+                       " as they are: delete both images and run again, or burn "
+                       "only the first " +
+                       std::to_string(writtenLength) + " bytes";
   return makeFinding(imageName, 0, 0, message, Severity::warning, "stale-tail");
 }
 

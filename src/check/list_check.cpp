@@ -333,7 +333,9 @@ class Checker {
         }
       }
       std::string message = shown + " kHz in " + fieldName(side);
-      message += " is outside the bands " + bandsText();
+      message +=
+          (settings_.bands.size() == 1 ? " is outside the band " : " is outside the bands ") +
+          bandsText();
       message += hint;
       add(number, start, message, hint.empty() ? "out-of-band" : "digit-count");
       about(side, text, shown);

@@ -443,6 +443,16 @@ bool addBand(check::CheckSettings& settings, const std::string& value) {
   return true;
 }
 
+bool setBands(check::CheckSettings& settings, const std::vector<std::string>& values) {
+  if (values.empty()) return true;
+  settings.bands.clear();
+  settings.bandsOff = false;
+  for (const std::string& value : values) {
+    if (!addBand(settings, value)) return false;
+  }
+  return true;
+}
+
 std::optional<std::size_t> chipBytes(const std::string& name) {
   static constexpr std::array<std::pair<std::string_view, std::size_t>, 6> chips{{
       {"2716", 2048},

@@ -59,8 +59,8 @@ int run(platform::Platform& platform, ToolStreams& streams, int argc, char** arg
 
   std::vector<std::string> bands;
   app.add_option("--band", bands,
-                 "Warn of frequencies outside the band LOW-HIGH (kHz; repeatable), \"ham\" for "
-                 "144000-148000 and 420000-450000, \"any\" for no band check")
+                 "Warn of frequencies outside the band LOW-HIGH (kHz; repeatable) instead of the "
+                 "default 144000-148000 and 420000-450000 (\"ham\"); \"any\" for no band check")
       ->type_name("LOW-HIGH")
       ->allow_extra_args(false)
       ->check(
@@ -69,12 +69,14 @@ int run(platform::Platform& platform, ToolStreams& streams, int argc, char** arg
             return addBand(trial, value) ? std::string() : "not LOW-HIGH, ham or any: " + value;
           },
           "LOW-HIGH");
-  app.add_flag("--splits", options.settings.splits,
-               "Note a split (transmit minus receive) that no other channel has and is not in "
-               "common use");
+  // Unusual splits are always noted now; the flag stays so that command lines
+  // written for the older opt-in keep working.
+  bool splits = false;
+  app.add_flag("--splits", splits, "Accepted and ignored: unusual splits are always noted")
+      ->disable_flag_override();
 
   if (const auto status = parseCommandLine(app, argc, argv, streams)) return *status;
-  for (const std::string& band : bands) addBand(options.settings, band);
+  setBands(options.settings, bands);
   if (chip) {
     options.chipSize = chipBytes(*chip);
     options.chipName = "a " + *chip;

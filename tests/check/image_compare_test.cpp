@@ -87,7 +87,7 @@ TEST(LongerThanRun, SaysWhichBytesARunLeaves) {
   ASSERT_TRUE(longer);
   EXPECT_EQ(findingText(*longer),
             "KOVETARX.BIN: the image holds 59 bytes; a run writes 19 and leaves bytes 19 to 58 as "
-            "they are\n");
+            "they are: delete both images and run again, or burn only the first 19 bytes\n");
   EXPECT_EQ(longerThanRun("KOVETARX.BIN", 59, 0)->message,
             "the image holds 59 bytes; a run writes nothing into it and leaves it as it is");
 }

@@ -341,11 +341,16 @@ TEST_F(ToolCommand, DecodeHoldsEachDumpAgainstTheChipsSize) {
     EXPECT_NE(out.output.find("438.0000"), std::string::npos);
   }
 }
+// The second of twoLines splits by -8000 kHz, which no other channel does.
+const std::string splitNote =
+    "koveta.chn:2:11: the split is -8000 kHz (transmit minus receive), which no other channel "
+    "has; the nearest common split is -7600 kHz\n";
 
 TEST_F(ToolCommand, CheckFindsNothingInAGoodList) {
   convertList(twoLines);
+  // The unusual split is a note: it is printed and leaves the status clean.
   EXPECT_EQ(check({}), exitClean);
-  EXPECT_EQ(streams.output, "no warnings\n");
+  EXPECT_EQ(streams.output, splitNote + "no warnings\n");
 }
 
 TEST_F(ToolCommand, CheckStopsOnAMissingList) {
@@ -359,16 +364,20 @@ TEST_F(ToolCommand, CheckWarnsAndCounts) {
   EXPECT_EQ(streams.output,
             "koveta.chn:1:1: the receive counts are negative (coarse -9, fine 12): a receive "
             "frequency below 21600 kHz\n"
+            "koveta.chn:1:1: 14550 kHz in the receive field is outside the bands 144000-148000 "
+            "and 420000-450000 kHz\n"
             "koveta.chn:1:8: the number ends at column 7 and \"O\" is ignored: the field reads as "
             "14550\n"
+            "koveta.chn:1:11: the split is +130950 kHz (transmit minus receive), which no other "
+            "channel has; the nearest common split is +7600 kHz\n"
             "koveta.chn:2:1: an empty line is a channel at 0 kHz on both sides, with negative "
             "receive counts (coarse -27)\n"
-            "3 warnings\n");
+            "4 warnings\n");
   streams.output.clear();
   CheckOptions quiet;
   quiet.quiet = true;
   EXPECT_EQ(check(quiet), exitFindings);
-  EXPECT_EQ(streams.output, "3\n");
+  EXPECT_EQ(streams.output, "4\n");
 }
 
 TEST_F(ToolCommand, CheckWarnsOfALongerImage) {
@@ -376,11 +385,12 @@ TEST_F(ToolCommand, CheckWarnsOfALongerImage) {
   memory.addFile(listName, twoLines);
   EXPECT_EQ(check({}), exitFindings);
   EXPECT_EQ(streams.output,
-            "KOVETARX.BIN: the image holds 51 bytes; a run writes 19 and leaves bytes 19 to 50 as "
-            "they are\n"
-            "KOVETATX.BIN: the image holds 51 bytes; a run writes 19 and leaves bytes 19 to 50 as "
-            "they are\n"
-            "2 warnings\n");
+            splitNote +
+                "KOVETARX.BIN: the image holds 51 bytes; a run writes 19 and leaves bytes 19 to 50 "
+                "as they are: delete both images and run again, or burn only the first 19 bytes\n"
+                "KOVETATX.BIN: the image holds 51 bytes; a run writes 19 and leaves bytes 19 to 50 "
+                "as they are: delete both images and run again, or burn only the first 19 bytes\n"
+                "2 warnings\n");
 }
 
 TEST_F(ToolCommand, CheckComparesTheImages) {
@@ -388,22 +398,24 @@ TEST_F(ToolCommand, CheckComparesTheImages) {
   CheckOptions options;
   options.images = true;
   EXPECT_EQ(check(options), exitClean);
-  EXPECT_EQ(streams.output,
-            "KOVETARX.BIN: identical to what the list converts to\n"
-            "KOVETATX.BIN: identical to what the list converts to\n"
-            "no warnings\n");
+  EXPECT_EQ(streams.output, splitNote +
+                                "KOVETARX.BIN: identical to what the list converts to\n"
+                                "KOVETATX.BIN: identical to what the list converts to\n"
+                                "no warnings\n");
 
   std::vector<std::uint8_t> tx = memory.fileBytes(txName);
   tx[13] ^= 0x04;
   memory.addFile(txName, tx);
   streams.output.clear();
   EXPECT_EQ(check(options), exitFindings);
-  EXPECT_EQ(streams.output,
-            "koveta.chn:2:11: KOVETATX.BIN differs from what this line converts to: the transmit "
-            "record of channel 2, byte 13: the image holds 00 02 09 01 02 08 03 00, the list "
-            "gives 00 02 09 01 02 0C 03 00\n"
-            "KOVETARX.BIN: identical to what the list converts to\n"
-            "1 warning\n");
+  EXPECT_EQ(
+      streams.output,
+      splitNote +
+          "koveta.chn:2:11: KOVETATX.BIN differs from what this line converts to: the transmit "
+          "record of channel 2, byte 13: the image holds 00 02 09 01 02 08 03 00, the list "
+          "gives 00 02 09 01 02 0C 03 00\n"
+          "KOVETARX.BIN: identical to what the list converts to\n"
+          "1 warning\n");
 }
 
 TEST_F(ToolCommand, CheckNeedsTheImagesToCompareThem) {
@@ -422,8 +434,11 @@ TEST_F(ToolCommand, CheckLooksForTheImagesBesideAGivenList) {
   options.list = "/radio/old/list.chn";
   EXPECT_EQ(check(options), exitFindings);
   EXPECT_EQ(streams.output,
+            "/radio/old/list.chn:2:11: the split is -8000 kHz (transmit minus receive), which no "
+            "other channel has; the nearest common split is -7600 kHz\n"
             "/radio/old/KOVETARX.BIN: the image holds 35 bytes; a run writes 19 and leaves bytes "
-            "19 to 34 as they are\n"
+            "19 to 34 as they are: delete both images and run again, or burn only the first 19 "
+            "bytes\n"
             "1 warning\n");
 }
 

@@ -204,13 +204,25 @@ check_lists)
   run "$check" missing.chn
   expect_rc 2
   expect_err 'koveta-check: missing.chn: file not found'
-  # koveta's own rules, on request: the bands and the splits.
+  # koveta's own rules, by default: the 2 m and 70 cm bands and the splits.
   printf '  145500     14550\r\n  145500   146.200\r\n  145500    146200\r\n' >band.chn
-  run "$check" --band ham --splits band.chn
+  for args in "band.chn" "--splits band.chn" "--band ham band.chn"; do
+    read -ra words <<<"$args"
+    run "$check" "${words[@]}"
+    expect_rc 1
+    expect_out 'band.chn:1:11: 14550 kHz in the transmit field is outside the bands 144000-148000 and 420000-450000 kHz: one digit short of the receive frequency 145500'
+    expect_out 'band.chn:2:11: 146.2 looks like MHz: write 146200 (the field is read in kHz)'
+    expect_out 'band.chn:3:11: the split is +700 kHz (transmit minus receive), which no other channel has; the nearest common split is +600 kHz'
+  done
+  # A split note alone leaves the status clean.
+  printf '  145500    146200\r\n' >split.chn
+  run "$check" split.chn
+  expect_rc 0
+  expect_out 'split.chn:1:11: the split is +700 kHz (transmit minus receive), which no other channel has; the nearest common split is +600 kHz'
+  # --band LOW-HIGH replaces the default bands.
+  run "$check" --band 146000-147000 split.chn
   expect_rc 1
-  expect_out 'band.chn:1:11: 14550 kHz in the transmit field is outside the bands 144000-148000 and 420000-450000 kHz: one digit short of the receive frequency 145500'
-  expect_out 'band.chn:2:11: 146.2 looks like MHz: write 146200 (the field is read in kHz)'
-  expect_out 'band.chn:3:11: the split is +700 kHz (transmit minus receive), which no other channel has; the nearest common split is +600 kHz'
+  expect_out 'split.chn:1:1: 145500 kHz in the receive field is outside the band 146000-147000 kHz'
   run "$check" --band any --band 1-2 band.chn
   expect_rc 1
   ! grep -q 'outside the bands' out.txt || fail "--band any leaves a band check"
@@ -257,7 +269,8 @@ import json, sys
 data = json.load(open(sys.argv[1], encoding="utf-8"))
 assert data["list"] == "koveta.chn" and data["channels"] == 4 and data["status"] == 1, data
 kinds = [f["kind"] for f in data["findings"]]
-assert kinds[:3] == ["off-raster", "blank-line", "negative-counts"], kinds
+assert kinds[:4] == ["off-raster", "unusual-split", "blank-line", "negative-counts"], kinds
+assert data["findings"][1]["severity"] == "note", data["findings"][1]
 first = data["findings"][0]
 assert (first["line"], first["column"], first["side"], first["valueKhz"], first["tunedKhz"]) == \
     (1, 1, "receive", "145237", "145237.5"), first

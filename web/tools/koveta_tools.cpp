@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_probe.h"
 #include "platform/platform.h"
@@ -37,6 +38,7 @@ int usage(ToolStreams& streams, const std::string& problem) {
 
 int check(platform::Platform& platform, ToolStreams& streams, Arguments args) {
   CheckOptions options;
+  std::vector<std::string> bands;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--images") {
@@ -46,10 +48,12 @@ int check(platform::Platform& platform, ToolStreams& streams, Arguments args) {
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--splits") {
-      options.settings.splits = true;
+      // Accepted and ignored: unusual splits are always noted.
     } else if (arg == "--band" && i + 1 < args.size()) {
       const std::string value = args[++i];
-      if (!addBand(options.settings, value)) return usage(streams, "check: no band " + value);
+      check::CheckSettings trial;
+      if (!addBand(trial, value)) return usage(streams, "check: no band " + value);
+      bands.emplace_back(value);
     } else if ((arg == "--rx" || arg == "--tx" || arg == "--chip" || arg == "--chip-size") &&
                i + 1 < args.size()) {
       const std::string value = args[++i];
@@ -75,6 +79,7 @@ int check(platform::Platform& platform, ToolStreams& streams, Arguments args) {
       return usage(streams, "check: unexpected argument " + std::string(arg));
     }
   }
+  setBands(options.settings, bands);
   const std::unique_ptr<platform::FileProbe> probe = platform::makeSystemFileProbe();
   return runCheck(platform, *probe, streams, options);
 }
