@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/version.h"
+#include "tools/check_command.h"
 
 namespace koveta::tools {
 
@@ -79,6 +80,25 @@ int runToolEntry(const char* toolName, const ToolCommand& command) {
     }
     return exitTrouble;
   }
+}
+
+void addChipOptions(CLI::App& app, ChipChoice& choice, const std::string& chipHelp) {
+  auto* chip = app.add_option("--chip", choice.name,
+                              "The EPROM: 2716, 2732, 2764, 27128, 27256 or 27512; " + chipHelp)
+                   ->type_name("NAME")
+                   ->check(CLI::IsMember({"2716", "2732", "2764", "27128", "27256", "27512"}));
+  app.add_option("--chip-size", choice.bytes, "The EPROM's size in bytes, for another chip")
+      ->type_name("BYTES")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 31))
+      ->excludes(chip);
+}
+
+std::optional<ChosenChip> chosenChip(const ChipChoice& choice) {
+  if (choice.name) return ChosenChip{chipBytes(*choice.name).value_or(0), "a " + *choice.name};
+  if (choice.bytes) {
+    return ChosenChip{*choice.bytes, "a chip of " + std::to_string(*choice.bytes) + " bytes"};
+  }
+  return std::nullopt;
 }
 
 }  // namespace koveta::tools

@@ -22,6 +22,23 @@ void setUpCommandLine(CLI::App& app);
 std::optional<int> parseCommandLine(CLI::App& app, int argc, const char* const* argv,
                                     ToolStreams& streams);
 
+// --chip NAME and --chip-size BYTES, which exclude each other; chipHelp
+// says what the chip is for in this tool. Read them with chosenChip after
+// the parse.
+struct ChipChoice {
+  std::optional<std::string> name;
+  std::optional<std::size_t> bytes;
+};
+void addChipOptions(CLI::App& app, ChipChoice& choice, const std::string& chipHelp);
+
+// The chosen chip's size and its name in messages ("a 2716", "a chip of
+// 3000 bytes"); empty when none was chosen.
+struct ChosenChip {
+  std::size_t bytes = 0;
+  std::string name;
+};
+std::optional<ChosenChip> chosenChip(const ChipChoice& choice);
+
 using ToolCommand = std::function<int(platform::Platform&, platform::ToolFiles&, ToolStreams&)>;
 
 // A tool's entry around its command: the system's platform and the tools'

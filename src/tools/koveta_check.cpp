@@ -44,18 +44,9 @@ int run(platform::Platform& platform, ToolStreams& streams, int argc, char** arg
                  "With --images: the transmit image read back from the chip, compared instead of "
                  "KOVETATX.BIN")
       ->type_name("FILE");
-  std::optional<std::string> chip;
-  std::optional<std::size_t> chipSize;
-  auto* chipOption =
-      app.add_option("--chip", chip,
-                     "The EPROM the images go into: 2716, 2732, 2764, 27128, 27256 or 27512; warns "
-                     "when the list does not fit, and a read-back padded to its size verifies")
-          ->type_name("NAME")
-          ->check(CLI::IsMember({"2716", "2732", "2764", "27128", "27256", "27512"}));
-  app.add_option("--chip-size", chipSize, "The EPROM's size in bytes, for another chip")
-      ->type_name("BYTES")
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 31))
-      ->excludes(chipOption);
+  ChipChoice chip;
+  addChipOptions(app, chip,
+                 "warns when the list does not fit, and a read-back padded to its size verifies");
 
   std::vector<std::string> bands;
   app.add_option("--band", bands,
@@ -77,12 +68,9 @@ int run(platform::Platform& platform, ToolStreams& streams, int argc, char** arg
 
   if (const auto status = parseCommandLine(app, argc, argv, streams)) return *status;
   setBands(options.settings, bands);
-  if (chip) {
-    options.chipSize = chipBytes(*chip);
-    options.chipName = "a " + *chip;
-  } else if (chipSize) {
-    options.chipSize = chipSize;
-    options.chipName = "a chip of " + std::to_string(*chipSize) + " bytes";
+  if (const std::optional<ChosenChip> chosen = chosenChip(chip)) {
+    options.chipSize = chosen->bytes;
+    options.chipName = chosen->name;
   }
   return runCheck(platform, *probe, streams, options);
 }

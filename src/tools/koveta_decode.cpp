@@ -5,7 +5,6 @@
 
 #include "platform/platform.h"
 #include "platform/tool_files.h"
-#include "tools/check_command.h"
 #include "tools/command_line.h"
 #include "tools/decode_command.h"
 
@@ -48,18 +47,8 @@ int run(platform::Platform& platform, platform::ToolFiles& files, ToolStreams& s
       app.add_option("-o,--output", options.output,
                      "With --chn or --csv: write to FILE, a new file, instead of standard output")
           ->type_name("FILE");
-  std::optional<std::string> chip;
-  std::optional<std::size_t> chipSize;
-  auto* chipOption =
-      app.add_option("--chip", chip,
-                     "The EPROM the dumps were read from: 2716, 2732, 2764, 27128, 27256 or "
-                     "27512; says whether each dump has its size")
-          ->type_name("NAME")
-          ->check(CLI::IsMember({"2716", "2732", "2764", "27128", "27256", "27512"}));
-  app.add_option("--chip-size", chipSize, "The EPROM's size in bytes, for another chip")
-      ->type_name("BYTES")
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 31))
-      ->excludes(chipOption);
+  ChipChoice chip;
+  addChipOptions(app, chip, "says whether each dump has its size");
   chn->excludes(json)->excludes(csv);
   csv->excludes(json);
   for (auto* positional : {rxImage, txImage}) positional->excludes(rx)->excludes(tx);
@@ -71,12 +60,9 @@ int run(platform::Platform& platform, platform::ToolFiles& files, ToolStreams& s
         "options.\n");
     return exitTrouble;
   }
-  if (chip) {
-    options.chipSize = chipBytes(*chip);
-    options.chipName = "a " + *chip;
-  } else if (chipSize) {
-    options.chipSize = chipSize;
-    options.chipName = "a chip of " + std::to_string(*chipSize) + " bytes";
+  if (const std::optional<ChosenChip> chosen = chosenChip(chip)) {
+    options.chipSize = chosen->bytes;
+    options.chipName = chosen->name;
   }
   return runDecode(platform, files, streams, options);
 }
