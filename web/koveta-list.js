@@ -186,6 +186,7 @@
   function readCheck(report) {
     const findings = (report && report.findings) || [];
     return {
+      failed: Boolean(report && report.failed),
       channels: report ? report.channels : null,
       partial: report ? report.partial || 0 : 0,
       errors: findings.filter((f) => f.severity === 'error'),
@@ -194,6 +195,12 @@
       lfOnly: findings.some((f) => f.kind === 'lf-line-ends'),
       findings,
     };
+  }
+
+  // What a finding says: its message as printed, or its kind in words when a
+  // report carries none; the page decides nothing by this text.
+  function findingText(f) {
+    return typeof f.message === 'string' ? f.message : String(f.kind || 'finding').replace(/-/g, ' ');
   }
 
   // Where a finding is, in words: "Line 3, column 11".
@@ -330,7 +337,7 @@
 
   const api = {
     parseDecimal, decimalText, frequencyCell, transmitCell, rowLine, gridList, listRows, fieldCell,
-    notAList, readCheck, findingPlace, withCrLf, chips, padded, intelHex, verifyDump, isBlankRow,
+    notAList, readCheck, findingText, findingPlace, withCrLf, chips, padded, intelHex, verifyDump, isBlankRow,
     recordsListed, listingLines, countLines,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;

@@ -250,51 +250,19 @@
 
   // ---- The check ----------------------------------------------------------
 
-  // ADAPTER, to be replaced once the tools entry has `check --json`: the
-  // object `koveta-check --json` prints, made from the check's plain lines
-  // ("koveta.chn:LINE:COLUMN: message"). Only this function reads message
-  // text; the rest of the page reads the object's kinds, severities, lines,
-  // columns and sides.
-  function checkObjectFromText(text, status, list) {
-    const kinds = [
-      [/LF line ends/, 'lf-line-ends'], [/a LF without CR/, 'lone-lf'], [/Ctrl-Z/, 'ctrl-z'],
-      [/NUL byte/, 'nul-bytes'], [/the number ends at column/, 'number-ends-early'],
-      [/is no number/, 'no-number'], [/\) is empty: it reads as 0 kHz/, 'empty-field'],
-      [/columns 9 and 10 are never read/, 'columns-9-10'], [/runs on past column/, 'field-runs-on'],
-      [/line is a channel at 0 kHz/, 'blank-line'], [/counts are negative/, 'negative-counts'],
-      [/do not fit the record's bytes/, 'counts-overflow'], [/off the 12\.5 kHz raster/, 'off-raster'],
-      [/^error \d+ /, 'run-stops'],
-    ];
-    const sided = new Set(['number-ends-early', 'no-number', 'empty-field', 'counts-overflow',
-      'negative-counts', 'off-raster', 'run-stops']);
-    const findings = [];
-    for (const line of text.split('\n')) {
-      const match = /^koveta\.chn:(?:(\d+):(\d+):)? (.*)$/.exec(line);
-      if (!match) continue;
-      const message = match[3];
-      const found = kinds.find(([pattern]) => pattern.test(message));
-      const kind = found ? found[1] : 'other';
-      const lineNumber = Number(match[1] || 0);
-      const column = Number(match[2] || 0);
-      let side = null;
-      if (sided.has(kind) && column) side = column <= 10 ? 'receive' : 'transmit';
-      if (kind === 'field-runs-on') side = column <= 10 ? 'receive' : 'transmit';
-      findings.push({ file: 'koveta.chn', line: lineNumber, column, severity: kind === 'run-stops' ? 'error' : 'warning',
-        kind, message, channel: lineNumber || null, side, text: null, valueKhz: null, tunedKhz: null });
-    }
-    let channels = 0;
-    for (let i = 0; i + 1 < list.length; i++) if (list[i] === 0x0d && list[i + 1] === 0x0a) channels++;
-    return { list: 'koveta.chn', channels, status, findings };
-  }
-
-  // `koveta-check --json` on the list; without --json in this build, the
-  // adapter above.
+  // The object `koveta-tools check --json` prints; the page reads its kinds,
+  // severities, lines, columns and sides, never its message text. A report
+  // that is no such object is {failed: true}: the check failed, nothing guessed.
   async function checkReport(list, run = runProgram) {
     if (!hasProgram('koveta-tools')) return null;
-    const json = await run('koveta-tools', ['check', '--json', 'koveta.chn'], new Map([['koveta.chn', list.slice()]]));
-    if (consoleText(json.stdout.subarray(0, 16)).trim().startsWith('{')) return JSON.parse(new TextDecoder().decode(json.stdout));
-    const plain = await run('koveta-tools', ['check', 'koveta.chn'], new Map([['koveta.chn', list.slice()]]));
-    return checkObjectFromText(consoleText(plain.stdout), plain.status, list);
+    const result = await run('koveta-tools', ['check', '--json', 'koveta.chn'], new Map([['koveta.chn', list.slice()]]));
+    try {
+      const report = JSON.parse(new TextDecoder().decode(result.stdout));
+      if (report && typeof report === 'object' && Array.isArray(report.findings)) return report;
+    } catch {
+      // Not JSON: the check failed.
+    }
+    return { failed: true, status: result.status, channels: null, findings: [] };
   }
 
   // ---- Convert --------------------------------------------------------------
@@ -379,7 +347,7 @@
     if (state === 'stopped') {
       const cause = check && check.errors[0];
       title.textContent = cause
-        ? `Stopped at ${KovetaList.findingPlace(cause).toLowerCase()}: ${cause.message}`
+        ? `Stopped at ${KovetaList.findingPlace(cause).toLowerCase()}: ${KovetaList.findingText(cause)}`
         : `Stopped: ${report ? report.text : 'the run ended with an error'}`;
       box.append(element('p', '', 'The images hold only what was written before the stop: they are no finished result.'));
       if (recordsNote) box.append(recordsNote);
@@ -410,10 +378,11 @@
     }
     if (warnings.length) {
       const items = element('ul', 'run-warnings');
-      for (const f of warnings.slice(0, 50)) items.append(element('li', '', `${KovetaList.findingPlace(f)}: ${f.message}`));
+      for (const f of warnings.slice(0, 50)) items.append(element('li', '', `${KovetaList.findingPlace(f)}: ${KovetaList.findingText(f)}`));
       if (warnings.length > 50) items.append(element('li', '', `\u2026 and ${warnings.length - 50} more, beside their channels below`));
       box.append(items);
     }
+    if (check && check.failed) box.append(element('p', 'check-failed', 'The check of the list failed: it gave no report the page could read.'));
     if (check && check.partial) box.append(element('p', '', `The check read the first ${check.partial.toLocaleString('en')} lines of this large list.`));
     const last = tailText(listing, 256).trimEnd().split('\r\n').pop().trim();
     box.append(exit, element('p', '', `Every line converted: ${last} record bytes placed in each image.`));
@@ -633,7 +602,7 @@
       if (!line) continue;
       const note = document.createElement('span');
       note.className = 'warning';
-      note.textContent = `  \u2190 line ${f.line}, column ${f.column}: ${f.message}`;
+      note.textContent = `  \u2190 line ${f.line}, column ${f.column}: ${KovetaList.findingText(f)}`;
       line.append(note);
     }
   }
@@ -682,7 +651,7 @@
     for (const f of general) {
       const item = document.createElement('li');
       item.className = 'warning-text';
-      item.textContent = f.line ? `line ${f.line}, column ${f.column}: ${f.message}` : f.message;
+      item.textContent = f.line ? `line ${f.line}, column ${f.column}: ${KovetaList.findingText(f)}` : KovetaList.findingText(f);
       list.append(item);
     }
     box.prepend(list);
@@ -753,7 +722,7 @@
         if (record && record.fault) notes.push(`${side}: ${record.fault}`);
       }
       if (sides.length === 2) cell(khz(c.splitKhz));
-      for (const f of perLine.get(c.channel) || []) notes.push(`column ${f.column}: ${f.message}`);
+      for (const f of perLine.get(c.channel) || []) notes.push(`column ${f.column}: ${KovetaList.findingText(f)}`);
       const td = cell(notes.join('; '), 'text warning-text');
       if (notes.length) row.classList.add('flagged');
       td.dataset.warnings = String(notes.length);
@@ -1034,14 +1003,15 @@
         for (const f of check.findings) {
           if (f.severity === 'note') continue;
           const rowIndex = f.line >= 1 ? this.rowOfLine[f.line - 1] : undefined;
-          if (rowIndex !== undefined) flag(rowIndex, f.side, f.severity, f.message);
-          items.push({ row: rowIndex, side: f.side, severity: f.severity, text: `${KovetaList.findingPlace(f)}: ${f.message}` });
+          if (rowIndex !== undefined) flag(rowIndex, f.side, f.severity, KovetaList.findingText(f));
+          items.push({ row: rowIndex, side: f.side, severity: f.severity, text: `${KovetaList.findingPlace(f)}: ${KovetaList.findingText(f)}` });
         }
       }
       document.body.dataset.checked = String(items.length);
       if (!chosen.list) return;
+      if (check && check.failed) box.append(element('p', 'check-failed', 'The check failed: it gave no report the page could read.'));
       if (items.length === 0) {
-        if (check) box.append(element('p', 'check-clean', 'The check finds nothing to warn about.'));
+        if (check && !check.failed) box.append(element('p', 'check-clean', 'The check finds nothing to warn about.'));
         return;
       }
       box.append(element('p', 'check-title', `The check finds ${items.length} thing${items.length === 1 ? '' : 's'} to look at:`));

@@ -38,8 +38,9 @@ after(async () => {
 });
 
 // A page with every request it makes recorded, and page errors failing the test.
-async function openPage({ url = pageUrl, viewport = { width: 1200, height: 900 }, colorScheme = 'light', bypassCSP = false } = {}) {
+async function openPage({ url = pageUrl, viewport = { width: 1200, height: 900 }, colorScheme = 'light', bypassCSP = false, init = null } = {}) {
   const context = await browser.newContext({ viewport, acceptDownloads: true, colorScheme, bypassCSP });
+  if (init) await context.addInitScript(init);
   const page = await context.newPage();
   const requests = [];
   const errors = [];
@@ -414,6 +415,7 @@ describe('check and decode', () => {
 // ---- The workbench: editor, honest results, chip downloads, accessibility --
 
 const viewports = [['laptop', { width: 1280, height: 800 }], ['phone', { width: 390, height: 844 }]];
+const fixtures = join(import.meta.dirname, 'fixtures');
 const golden = (name, file) => readFileSync(join(goldenDir, name, ...file.split('/')));
 const scratch = (name, bytes) => {
   const path = join(mkdtempSync(join(tmpdir(), 'koveta-page-')), name);
@@ -669,18 +671,77 @@ describe('workbench', () => {
 
   test('a CHIRP CSV export opened as the list gives its channels', async (t) => {
     const { context, page } = await openPage();
-    const csv = 'Location,Name,Frequency,Duplex,Offset,Tone\r\n1,"Home, 2 m",145.500000,,0.000000,\r\n2,R0,145.600000,-,0.600000,Tone\r\n';
-    await page.setInputFiles('#list-file', scratch('channels.csv', csv));
-    await page.waitForFunction(() => /Imported|could not be imported/.test(document.getElementById('convert-status').textContent));
-    if (/unknown command|unexpected argument/.test(await page.textContent('#convert-status'))) {
-      t.skip('the tools entry has no import command in this build');
+    if (!(await hasTools(page))) {
+      t.skip('the page carries no tools');
       await context.close();
       return;
     }
+    await page.setInputFiles('#list-file', join(fixtures, 'chirp_channels.csv'));
+    await page.waitForFunction(() => /Imported|could not be imported/.test(document.getElementById('convert-status').textContent));
+    assert.match(await page.textContent('#convert-status'), /^Imported chirp_channels\.csv/);
     const lines = (await page.inputValue('#list-text')).split('\n');
     assert.equal(lines[0].slice(0, 18), '  145500    145500');
     assert.equal(lines[1].slice(0, 18), '  145600    145000');
     assert.match(lines[0].slice(20), /Home, 2 m/);
+    await convertAndWait(page);
+    assert.deepEqual(await download(page, '#download-list'), readFileSync(join(fixtures, 'chirp_channels.chn')));
+    await context.close();
+  });
+
+  // The check's JSON, as the page parses it, with every message renamed (the
+  // marks and warnings come from kinds, lines and sides alone), or no JSON at all.
+  const renameMessages = () => {
+    const parse = JSON.parse;
+    JSON.parse = (text, reviver) => {
+      const value = parse(text, reviver);
+      for (const f of (value && Array.isArray(value.findings) && value.findings) || []) {
+        f.renamed = f.message;
+        delete f.message;
+      }
+      return value;
+    };
+  };
+  const breakJson = () => {
+    const parse = JSON.parse;
+    JSON.parse = (text, reviver) => {
+      if (/"findings"/.test(text)) throw new SyntaxError('no JSON here');
+      return parse(text, reviver);
+    };
+  };
+
+  test('the page reads the check\'s kinds, not its message text; a report that is no JSON is a failed check', async (t) => {
+    let { context, page } = await openPage({ init: renameMessages });
+    if (!(await hasTools(page))) {
+      t.skip('the page carries no tools');
+      await context.close();
+      return;
+    }
+    await convertFiles(page, { list: join(goldenDir, 'band_list', 'koveta.chn') });
+    const marked = await page.$$eval('#convert-channels .off-mark', (marks) => marks.length);
+    assert.ok(marked >= 2, `off-raster marks: ${marked}`);
+    assert.match(await page.textContent('#convert-results .run-warnings'), /off raster/);
+    assert.doesNotMatch(await page.textContent('#convert-results'), /undefined/);
+    await context.close();
+
+    ({ context, page } = await openPage({ init: renameMessages }));
+    await page.focus('#grid-body input');
+    await page.keyboard.type('145.237');
+    await page.keyboard.press('Enter');
+    const flagged = page.locator('#grid-body input.flag-warning[aria-invalid="true"]');
+    await flagged.first().waitFor();
+    const cells = await flagged.evaluateAll((inputs) => inputs.map((i) => `${i.dataset.row}:${i.dataset.column}`));
+    assert.deepEqual(cells.sort(), ['0:receive', '0:transmit']);
+    assert.match(await page.textContent('#check-live'), /Line 1, column 1: off raster/);
+    await context.close();
+
+    ({ context, page } = await openPage({ init: breakJson }));
+    await page.focus('#grid-body input');
+    await page.keyboard.type('145.237');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#check-live .check-failed');
+    assert.match(await page.textContent('#check-live'), /The check failed/);
+    assert.equal(await page.locator('#grid-body input.flag-warning').count(), 0);
+    assert.equal(await page.locator('#check-live .check-clean').count(), 0);
     await context.close();
   });
 
