@@ -21,25 +21,8 @@ emulator=("$@")
 
 # shellcheck source=../support/test_script.sh
 source "$(dirname "$0")/../support/test_script.sh"
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
-
-# Runs a program here with standard output and error to files; sets rc.
-run() {
-  local program=$1
-  shift
-  "${emulator[@]}" "$program" "$@" >out.txt 2>err.raw </dev/null
-  rc=$?
-  tr -d '\r' <err.raw >err.txt
-}
-convert() { run "$koveta"; [[ $rc == 0 ]] || fail "the converter ended with $rc"; }
-expect_rc() { [[ "$rc" == "$1" ]] || fail "exit status: expected $1, got $rc ($(head -c 300 err.txt))"; }
-expect_err() {
-  grep -qF -- "$1" err.txt || { fail "standard error lacks: $1"; echo "got:"; head -n 10 err.txt; }
-}
-expect_no_err() { [[ ! -s err.txt ]] || fail "standard error: $(head -c 300 err.txt)"; }
+# shellcheck source=../support/tool_run.sh
+source "$(dirname "$0")/../support/tool_run.sh"
 need_python() { command -v python3 >/dev/null || skip "python3 is not installed"; }
 
 example=$source_dir/examples/koveta.chn
