@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The packages, checked the way users meet them:
 #  1. the converter alone configures and builds with nothing but a C++
-#     compiler and make: tests off, every package the tests look for
-#     disabled, no Ninja;
+#     compiler and make: tests and tools off (the tools need CLI11), every
+#     package the tests look for disabled, no Ninja;
 #     it links the C++ run time in, as the arm64 package does, so that the
 #     rule that gives that package's dependency (cmake/debian_depends.cmake)
 #     is checked against dpkg-shlibdeps on a program of this machine;
@@ -78,14 +78,14 @@ convert_example() {
 }
 
 step "the converter with only a C++ compiler"
-cmake -S . -B build/only-compiler -G "Unix Makefiles" --fresh -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+cmake -S . -B build/only-compiler -G "Unix Makefiles" --fresh -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKOVETA_BUILD_TOOLS=OFF \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
   -DCMAKE_DISABLE_FIND_PACKAGE_MPFR=ON -DCMAKE_DISABLE_FIND_PACKAGE_GMP=ON \
   -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON "-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc"
-cmake --build build/only-compiler
-if grep -E '^(GTest_DIR|benchmark_DIR|KOVETA_MPFR_LIBRARY|KOVETA_GMP_LIBRARY|MPFR_|GMP_)' \
+cmake --build build/only-compiler --parallel "$(nproc)"
+if grep -E '^(GTest_DIR|benchmark_DIR|KOVETA_MPFR_LIBRARY|KOVETA_GMP_LIBRARY|MPFR_|GMP_|KOVETA_CLI11_)' \
   build/only-compiler/CMakeCache.txt; then
-  fail "the build without tests still looked for a test dependency"
+  fail "the build without tests and tools still looked for a dependency of theirs"
 fi
 convert_example "$work/only-compiler" examples/koveta.chn "$source_dir/build/only-compiler/src/koveta"
 cmake -DOBJDUMP=objdump -DOUTPUT="$work/rule-depends" -DPROGRAMS=build/only-compiler/src/koveta \
