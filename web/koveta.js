@@ -89,8 +89,10 @@
     return new Promise((resolve, reject) => {
       const id = ++nextJob;
       jobs.set(id, { resolve, reject, onProgress, files });
-      const sent = [...files].map(([key, bytes]) => [key, bytes.slice()]);
-      w.postMessage({ id, module, args: [name, ...args], files: sent, summary }, sent.map(([, bytes]) => bytes.buffer));
+      // The files' bytes are the caller's own copies: moved to the worker,
+      // not copied, and back in the map with the result.
+      const sent = [...files];
+      w.postMessage({ id, module, args: [name, ...args], files: sent, summary }, [...new Set(sent.map(([, bytes]) => bytes.buffer))]);
     });
   }
 
@@ -227,13 +229,20 @@
       at.textContent = offset.toString(16).toUpperCase().padStart(4, '0');
       const cells = row.insertCell();
       cells.className = 'bytes';
+      // A row's bytes as one text, the end mark's bytes apart: a thousand
+      // rows of single bytes cost tens of megabytes to lay out.
       const end = Math.min(bytes.length, offset + recordBytes);
+      let text = '';
       for (let i = offset; i < end; i++) {
-        const b = document.createElement('span');
-        b.textContent = hex2(bytes[i]);
-        if (trailerAt >= 0 && i >= trailerAt && i < trailerAt + 3) b.className = 'trailer-byte';
-        cells.append(b, ' ');
+        if (trailerAt >= 0 && i >= trailerAt && i < trailerAt + 3) {
+          if (text) cells.append(text);
+          text = '';
+          cells.append(element('span', 'trailer-byte', hex2(bytes[i])), ' ');
+        } else {
+          text += `${hex2(bytes[i])} `;
+        }
       }
+      if (text) cells.append(text);
       const note = row.insertCell();
       note.className = 'note';
       note.textContent = label;
@@ -513,6 +522,8 @@
     const result = await runOffThread('koveta', [], files, showProgress(lines, chosen.rx ? chosen.rx.bytes.length : 0),
       { head: listingHead, tail: listingTail });
     if (chosen.list !== list) return;
+    // The list came back unchanged: the page keeps its own.
+    files.delete('koveta.chn');
     $('convert-status').textContent = 'Checking the list…';
     const checked = checkedPart(list.bytes);
     const checkObject = await checkReport(checked, runOffThread);
