@@ -3,7 +3,7 @@
 // Blob of wasi-shim.js, koveta-list.js and this file (koveta-programs.js carries the text),
 // because a page opened from file:// may not start a worker from a file.
 //
-//   in:  {id, module: WebAssembly.Module, args, files: [[name, Uint8Array]], summary?: {head, tail}}
+//   in:  {id, module: WebAssembly.Module, args, files: [[name, Uint8Array or Blob]], summary?: {head, tail}}
 //   out: {id, progress: {stdout, files}} now and then, then
 //        {id, result: {status, stdout, stderr, files, summary}} or {id, error}
 //
@@ -39,7 +39,8 @@ self.onmessage = async (event) => {
       summary = { listed: read.listed, lines: read.lines, blob: new Blob(listing.parts), length: read.length };
       stdout = read.bytes;
     }
-    const transfer = new Set([stdout.buffer, result.stderr.buffer, ...out.map(([, bytes]) => bytes.buffer)]);
+    // Files given as a Blob go back as they came.
+    const transfer = new Set([stdout.buffer, result.stderr.buffer, ...out.filter(([, bytes]) => bytes.buffer).map(([, bytes]) => bytes.buffer)]);
     self.postMessage({ id, result: { status: result.status, stdout, stderr: result.stderr, files: out, summary } }, [...transfer]);
   } catch (error) {
     self.postMessage({ id, error: String((error && error.message) || error) });

@@ -6,7 +6,9 @@
 // src/platform/host_unwind.h) for modules that need to cut a call short.
 //
 //   const result = await KovetaWasi.run(module, {args, env, files});
-//   // files: Map of name -> Uint8Array, changed in place by the run
+//   // files: Map of name -> Uint8Array, changed in place by the run; in a
+//   //   worker a file may also be a Blob (a File), read as the program reads
+//   //   it, never held whole unless written
 //   // progress (optional): called now and then with {stdout, files}, the
 //   //   bytes written so far to standard output and to each file
 //   // stdoutChunk (optional): standard output is not kept but handed to
@@ -75,7 +77,9 @@
       // The files' bytes with room to grow: name -> {bytes, length, shared}.
       // A file is copied only when first written: the caller's bytes stay as
       // they are, and a large list read only is not held twice.
-      this.data = new Map([...files].map(([name, bytes]) => [name, { bytes, length: bytes.length, shared: true }]));
+      this.data = new Map([...files].map(([name, bytes]) => [name, typeof Blob === 'function' && bytes instanceof Blob
+        ? { blob: bytes, bytes: new Uint8Array(0), length: bytes.size, shared: false, window: null }
+        : { bytes, length: bytes.length, shared: true }]));
       // Standard output and error each in one buffer that doubles as it
       // fills (a long listing is millions of small writes), or standard
       // output in pieces handed on as they fill.
@@ -138,14 +142,48 @@
       v.setBigUint64(ptr + 32, BigInt(size), true);
     }
 
+    // A file given as a Blob in bytes of its own (to be written or linked).
+    own(file) {
+      if (!file.blob) return;
+      file.bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.blob));
+      file.blob = null;
+      file.window = null;
+    }
+
+    // Up to len bytes of the named file from position; of a Blob, from a
+    // window of a mebibyte read at a time.
+    readAt(name, position, len) {
+      const file = this.data.get(name);
+      const end = Math.min(file.length, position + len);
+      if (end <= position) return new Uint8Array(0);
+      if (!file.blob) return file.bytes.subarray(position, end);
+      let w = file.window;
+      if (!w || position < w.at || end > w.at + w.bytes.length) {
+        const to = Math.min(file.length, Math.max(end, position + (1 << 20)));
+        w = { at: position, bytes: new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.blob.slice(position, to))) };
+        file.window = w;
+      }
+      return w.bytes.subarray(position - w.at, end - w.at);
+    }
+
     // Writes data at offset into the named file, growing it with zeros.
     store(name, offset, data) {
       const file = this.data.get(name);
+      this.own(file);
       const end = offset + data.length;
       if (end > file.bytes.length || file.shared) {
-        const grown = new Uint8Array(end > file.bytes.length ? Math.max(end, 2 * file.bytes.length, 256) : file.bytes.length);
-        grown.set(file.bytes.subarray(0, file.length));
-        file.bytes = grown;
+        // Grown in place where buffers are resizable: no copy left behind
+        // at each doubling of an image of megabytes.
+        const size = end > file.bytes.length ? Math.max(end, 2 * file.bytes.length, 256) : file.bytes.length;
+        if (file.buffer && size <= file.buffer.maxByteLength) {
+          file.buffer.resize(size);
+          file.bytes = new Uint8Array(file.buffer);
+        } else {
+          const grown = sink(size);
+          grown.bytes.set(file.bytes.subarray(0, file.length));
+          file.bytes = grown.bytes;
+          file.buffer = grown.buffer;
+        }
         file.shared = false;
       }
       file.bytes.set(data, offset);
@@ -203,14 +241,15 @@
 
     has(name) { return this.data.has(name); }
     size(name) { return this.data.get(name).length; }
-    contents(name) { const f = this.data.get(name); return f.bytes.subarray(0, f.length); }
     create(name) { this.data.set(name, { bytes: new Uint8Array(0), length: 0, shared: false }); }
 
     // The directory's files back in the caller's map (a file never written
     // is the caller's own bytes again).
     writeBack() {
       for (const [name, file] of this.data) {
-        this.files.set(name, file.shared && file.length === file.bytes.length ? file.bytes : file.bytes.slice(0, file.length));
+        if (file.blob) this.files.set(name, file.blob);
+        else if (file.buffer && file.buffer.transferToFixedLength) this.files.set(name, new Uint8Array(file.buffer.transferToFixedLength(file.length)));
+        else this.files.set(name, file.shared && file.length === file.bytes.length ? file.bytes : file.bytes.slice(0, file.length));
       }
     }
 
@@ -307,6 +346,7 @@
           if (from === null || to === null || from === '.' || !h.has(from)) return E.NOENT;
           if (to === '.' || h.has(to)) return E.EXIST;
           const file = h.data.get(from);
+          h.own(file);
           h.data.set(to, { bytes: file.bytes.slice(0, file.length), length: file.length, shared: false });
           return E.SUCCESS;
         },
@@ -322,9 +362,8 @@
           if (f.kind === 'dir') return E.ISDIR;
           let total = 0;
           if (f.kind === 'file') {
-            const data = h.contents(f.name);
             for (const [ptr, len] of h.iovecs(iovs, count)) {
-              const part = data.subarray(f.position, Math.min(data.length, f.position + len));
+              const part = h.readAt(f.name, f.position, len);
               h.bytes.set(part, ptr);
               f.position += part.length;
               total += part.length;
