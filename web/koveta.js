@@ -82,17 +82,21 @@
     jobs.clear();
   }
 
+  const hasWorker = () => Boolean(programs.workerSource && typeof Worker === 'function' && theWorker());
+
   async function runOffThread(name, args, files, onProgress, summary) {
     const module = await program(name);
-    const w = programs.workerSource && typeof Worker === 'function' ? theWorker() : null;
+    const w = hasWorker() ? worker : null;
     if (!w) return KovetaWasi.run(module, { args: [name, ...args], env: {}, files, progress: onProgress });
     return new Promise((resolve, reject) => {
       const id = ++nextJob;
       jobs.set(id, { resolve, reject, onProgress, files });
       // The files' bytes are the caller's own copies: moved to the worker,
-      // not copied, and back in the map with the result.
+      // not copied, and back in the map with the result (a Blob is passed
+      // as it is).
       const sent = [...files];
-      w.postMessage({ id, module, args: [name, ...args], files: sent, summary }, [...new Set(sent.map(([, bytes]) => bytes.buffer))]);
+      const moved = sent.filter(([, bytes]) => bytes.buffer).map(([, bytes]) => bytes.buffer);
+      w.postMessage({ id, module, args: [name, ...args], files: sent, summary }, [...new Set(moved)]);
     });
   }
 
@@ -127,8 +131,10 @@
     return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
   }
 
+  // A chosen file's bytes, and the File itself, which a worker can read
+  // again without a copy of the bytes.
   async function readFile(file) {
-    return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+    return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()), file };
   }
 
   function sizeText(n) {
@@ -513,14 +519,30 @@
   async function convertNow() {
     const list = chosen.list;
     clearResults();
-    const files = new Map([['koveta.chn', list.bytes.slice()]]);
-    if (chosen.rx) files.set('kovetarx.bin', chosen.rx.bytes.slice());
-    if (chosen.tx) files.set('kovetatx.bin', chosen.tx.bytes.slice());
+    // A list from a file goes to the worker as the File, which the worker
+    // reads as the converter does: no second copy of a large list.
+    const fromFile = list.file && list.file.size === list.bytes.length && hasWorker();
+    const inputs = (useFile) => {
+      const made = new Map([['koveta.chn', useFile ? list.file : list.bytes.slice()]]);
+      if (chosen.rx) made.set('kovetarx.bin', chosen.rx.bytes.slice());
+      if (chosen.tx) made.set('kovetatx.bin', chosen.tx.bytes.slice());
+      return made;
+    };
+    let files = inputs(fromFile);
     $('convert-status').textContent = 'Converting…';
     await painted();
     const lines = countLines(list.bytes);
-    const result = await runOffThread('koveta', [], files, showProgress(lines, chosen.rx ? chosen.rx.bytes.length : 0),
-      { head: listingHead, tail: listingTail });
+    const progress = showProgress(lines, chosen.rx ? chosen.rx.bytes.length : 0);
+    const summary = { head: listingHead, tail: listingTail };
+    let result;
+    try {
+      result = await runOffThread('koveta', [], files, progress, summary);
+    } catch (error) {
+      // The File could not be read again (changed since it was chosen): the bytes read then.
+      if (!fromFile || error instanceof Cancelled) throw error;
+      files = inputs(false);
+      result = await runOffThread('koveta', [], files, progress, summary);
+    }
     if (chosen.list !== list) return;
     // The list came back unchanged: the page keeps its own.
     files.delete('koveta.chn');
