@@ -75,6 +75,15 @@
     return worker;
   }
 
+  // A worker that has run a large conversion is let go: its memory (what
+  // it read and wrote, what it has not collected yet) goes at once, and the
+  // next run starts a new one.
+  function retireWorker() {
+    if (!worker || jobs.size > 0) return;
+    worker.terminate();
+    worker = null;
+  }
+
   function stopWorker(reason) {
     if (worker) worker.terminate();
     worker = null;
@@ -516,6 +525,9 @@
     };
   }
 
+  // A listing above this size: the worker is let go after the run.
+  const retireAbove = 16 * 1024 * 1024;
+
   async function convertNow() {
     const list = chosen.list;
     clearResults();
@@ -543,6 +555,7 @@
       files = inputs(false);
       result = await runOffThread('koveta', [], files, progress, summary);
     }
+    if (result.summary && result.summary.length > retireAbove) retireWorker();
     if (chosen.list !== list) return;
     // The list came back unchanged: the page keeps its own.
     files.delete('koveta.chn');
