@@ -3,7 +3,8 @@
 // page's WASI host, wasi-shim.js, on the main thread) and in Chromium (the
 // page itself, its Web Worker), with the figures the page is held to: the
 // time of each, the page's longest stall of its main thread during the
-// run, and the peak memory of the page's renderer process.
+// run, and the peak memory of the page's renderer process (the tab's); the
+// listing downloaded from the page is checked against Node's.
 //
 //   node bench/page_large_list.mjs PAGE_DIR [LINES]
 //
@@ -119,6 +120,13 @@ const highWater = kb(status(tabPid).VmHWM);
 console.log(`chromium: ${(pageMs / 1000).toFixed(1)} s (${(pageMs / nodeMs).toFixed(2)}x node), ${exitStatus.trim()}, ` +
   `first progress after ${((await progressSeen) / 1000).toFixed(1)} s, longest main-thread stall ${gap.toFixed(0)} ms, ` +
   `tab's renderer: peak RSS ${highWater.toFixed(0)} MB (sampled ${peak.toFixed(0)} MB, of it ${peakAnon.toFixed(0)} MB anonymous)`);
+// The listing the page offers for download: the converter's, byte for byte.
+const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-listing')]);
+await download.saveAs(join(work, 'listing.txt'));
+const downloaded = readFileSync(join(work, 'listing.txt'));
+const same = downloaded.equals(Buffer.from(result.stdout));
+console.log(`listing download: ${(downloaded.length / 1e6).toFixed(1)} MB, ${same ? 'the same bytes as under Node' : 'DIFFERENT from the bytes under Node'}`);
 await browser.close();
 await server.close();
+if (!same) process.exitCode = 1;
 rmSync(work, { recursive: true });
