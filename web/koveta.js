@@ -75,9 +75,9 @@
     return worker;
   }
 
-  // A worker that has run a large conversion is let go: its memory (what
-  // it read and wrote, what it has not collected yet) goes at once, and the
-  // next run starts a new one.
+  // A worker that has run a large conversion (or its check) is let go: its
+  // memory (what it read and wrote, what it has not collected yet) goes at
+  // once, and the next run starts a new one.
   function retireWorker() {
     if (!worker || jobs.size > 0) return;
     worker.terminate();
@@ -525,7 +525,7 @@
     };
   }
 
-  // A listing above this size: the worker is let go after the run.
+  // A listing above this size: the worker is let go after the run and after the check.
   const retireAbove = 16 * 1024 * 1024;
 
   async function convertNow() {
@@ -562,6 +562,7 @@
     $('convert-status').textContent = 'Checking the list…';
     const checked = checkedPart(list.bytes);
     const checkObject = await checkReport(checked, runOffThread);
+    if (result.summary && result.summary.length > retireAbove) retireWorker();
     if (checkObject && checked.length < list.bytes.length) checkObject.partial = checkObject.channels;
     const check = checkObject ? KovetaList.readCheck(checkObject) : null;
     const listing = result.stdout;
