@@ -282,6 +282,128 @@
     return { count, head, tail };
   }
 
+  // What recordsListed and listingLines give, read piece by piece as the
+  // listing is written, so that it is never held whole: push(piece) for
+  // each piece in order (the bytes it shows are copied: the piece may be
+  // reused), then finish() gives {listed, lines, bytes, length}: bytes is the
+  // listing when it has at most listingHead + listingTail lines, else its
+  // first listingHead lines and its last listingTail lines joined, with the
+  // tail lines' start and end counted in bytes.
+  function listingSummary(listingHead, listingTail) {
+    const counts = [0, 0];
+    let side = 0;
+    let values = 0;
+    let inValue = false;
+    let last = -1;
+    const head = [];
+    const tail = [];
+    let count = 0;
+    let start = 0;
+    let offset = 0;
+    // The piece ended in a CR: a line end if the next piece starts with LF.
+    let pendingCr = false;
+    let headEnd = Infinity;
+    let kept = [];
+
+    const byte = (b) => {
+      if (isSpace(b)) inValue = false;
+      else if (!inValue) {
+        inValue = true;
+        values++;
+      }
+      last = b;
+    };
+    const take = (end) => {
+      const line = [count, start, end];
+      if (count < listingHead) head.push(line);
+      if (count === listingHead - 1) headEnd = end + 2;
+      tail.push(line);
+      if (tail.length > listingTail) tail.shift();
+      count++;
+    };
+    // A CR LF at position at: the line before it ends.
+    const lineEnd = (at) => {
+      if (values === 8 && last === 0x20) {
+        counts[side] += 1;
+        side = 1 - side;
+      }
+      values = 0;
+      inValue = false;
+      last = -1;
+      take(at);
+      start = at + 2;
+    };
+
+    function push(piece) {
+      const n = piece.length;
+      if (n === 0) return;
+      let i = 0;
+      if (pendingCr) {
+        pendingCr = false;
+        if (piece[0] === 0x0a) {
+          lineEnd(offset - 1);
+          i = 1;
+        } else {
+          byte(0x0d);
+        }
+      }
+      for (; i < n; i++) {
+        const b = piece[i];
+        if (b === 0x0d) {
+          if (i + 1 === n) {
+            pendingCr = true;
+            break;
+          }
+          if (piece[i + 1] === 0x0a) {
+            lineEnd(offset + i);
+            i++;
+            continue;
+          }
+        }
+        byte(b);
+      }
+      // Only the bytes of the head and those that may be in the tail stay.
+      const tailFrom = tail.length === listingTail && tail.length > 0 ? tail[0][1] : 0;
+      kept = kept.filter(([at, p]) => at < headEnd || at + p.length > tailFrom);
+      if (offset < headEnd) kept.push([offset, piece.slice(0, Math.min(n, headEnd - offset))]);
+      const from = Math.max(offset, tailFrom, Math.min(headEnd, offset + n));
+      if (from < offset + n) kept.push([from, piece.slice(from - offset)]);
+      offset += n;
+    }
+
+    // The bytes from..to of the listing, from the pieces kept.
+    function copy(from, to, out, into) {
+      for (const [at, p] of kept) {
+        const a = Math.max(from, at);
+        const b = Math.min(to, at + p.length);
+        if (a < b) out.set(p.subarray(a - at, b - at), into + a - from);
+      }
+    }
+
+    function finish() {
+      // A CR at the very end is in the last line, which counts no record.
+      if (start < offset) take(offset);
+      const length = offset;
+      const lines = { count, head, tail };
+      let bytes;
+      if (count > listingHead + listingTail) {
+        const end = Math.min(length, head[head.length - 1][2] + 2);
+        const tailStart = tail[0][1];
+        bytes = new Uint8Array(end + length - tailStart);
+        copy(0, end, bytes, 0);
+        copy(tailStart, length, bytes, end);
+        lines.tail = tail.map(([index, a, b]) => [index, a - tailStart + end, b - tailStart + end]);
+      } else {
+        bytes = new Uint8Array(length);
+        copy(0, length, bytes, 0);
+      }
+      kept = [];
+      return { listed: counts, lines, bytes, length };
+    }
+
+    return { push, finish };
+  }
+
   function countLines(bytes) {
     let n = 0;
     for (let i = 0; i + 1 < bytes.length; i++) if (bytes[i] === 0x0d && bytes[i + 1] === 0x0a) n++;
@@ -338,7 +460,7 @@
   const api = {
     parseDecimal, decimalText, frequencyCell, transmitCell, rowLine, gridList, listRows, fieldCell,
     notAList, readCheck, findingText, findingPlace, withCrLf, chips, padded, intelHex, verifyDump, isBlankRow,
-    recordsListed, listingLines, countLines,
+    recordsListed, listingLines, listingSummary, countLines,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.KovetaList = api;

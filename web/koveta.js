@@ -75,6 +75,15 @@
     return worker;
   }
 
+  // A worker that has run a large conversion (or its check) is let go: its
+  // memory (what it read and wrote, what it has not collected yet) goes at
+  // once, and the next run starts a new one.
+  function retireWorker() {
+    if (!worker || jobs.size > 0) return;
+    worker.terminate();
+    worker = null;
+  }
+
   function stopWorker(reason) {
     if (worker) worker.terminate();
     worker = null;
@@ -82,15 +91,21 @@
     jobs.clear();
   }
 
+  const hasWorker = () => Boolean(programs.workerSource && typeof Worker === 'function' && theWorker());
+
   async function runOffThread(name, args, files, onProgress, summary) {
     const module = await program(name);
-    const w = programs.workerSource && typeof Worker === 'function' ? theWorker() : null;
+    const w = hasWorker() ? worker : null;
     if (!w) return KovetaWasi.run(module, { args: [name, ...args], env: {}, files, progress: onProgress });
     return new Promise((resolve, reject) => {
       const id = ++nextJob;
       jobs.set(id, { resolve, reject, onProgress, files });
-      const sent = [...files].map(([key, bytes]) => [key, bytes.slice()]);
-      w.postMessage({ id, module, args: [name, ...args], files: sent, summary }, sent.map(([, bytes]) => bytes.buffer));
+      // The files' bytes are the caller's own copies: moved to the worker,
+      // not copied, and back in the map with the result (a Blob is passed
+      // as it is).
+      const sent = [...files];
+      const moved = sent.filter(([, bytes]) => bytes.buffer).map(([, bytes]) => bytes.buffer);
+      w.postMessage({ id, module, args: [name, ...args], files: sent, summary }, [...new Set(moved)]);
     });
   }
 
@@ -125,8 +140,10 @@
     return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
   }
 
+  // A chosen file's bytes, and the File itself, which a worker can read
+  // again without a copy of the bytes.
   async function readFile(file) {
-    return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+    return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()), file };
   }
 
   function sizeText(n) {
@@ -227,13 +244,20 @@
       at.textContent = offset.toString(16).toUpperCase().padStart(4, '0');
       const cells = row.insertCell();
       cells.className = 'bytes';
+      // A row's bytes as one text, the end mark's bytes apart: a thousand
+      // rows of single bytes cost tens of megabytes to lay out.
       const end = Math.min(bytes.length, offset + recordBytes);
+      let text = '';
       for (let i = offset; i < end; i++) {
-        const b = document.createElement('span');
-        b.textContent = hex2(bytes[i]);
-        if (trailerAt >= 0 && i >= trailerAt && i < trailerAt + 3) b.className = 'trailer-byte';
-        cells.append(b, ' ');
+        if (trailerAt >= 0 && i >= trailerAt && i < trailerAt + 3) {
+          if (text) cells.append(text);
+          text = '';
+          cells.append(element('span', 'trailer-byte', hex2(bytes[i])), ' ');
+        } else {
+          text += `${hex2(bytes[i])} `;
+        }
       }
+      if (text) cells.append(text);
       const note = row.insertCell();
       note.className = 'note';
       note.textContent = label;
@@ -501,21 +525,44 @@
     };
   }
 
+  // A listing above this size: the worker is let go after the run and after the check.
+  const retireAbove = 16 * 1024 * 1024;
+
   async function convertNow() {
     const list = chosen.list;
     clearResults();
-    const files = new Map([['koveta.chn', list.bytes.slice()]]);
-    if (chosen.rx) files.set('kovetarx.bin', chosen.rx.bytes.slice());
-    if (chosen.tx) files.set('kovetatx.bin', chosen.tx.bytes.slice());
+    // A list from a file goes to the worker as the File, which the worker
+    // reads as the converter does: no second copy of a large list.
+    const fromFile = list.file && list.file.size === list.bytes.length && hasWorker();
+    const inputs = (useFile) => {
+      const made = new Map([['koveta.chn', useFile ? list.file : list.bytes.slice()]]);
+      if (chosen.rx) made.set('kovetarx.bin', chosen.rx.bytes.slice());
+      if (chosen.tx) made.set('kovetatx.bin', chosen.tx.bytes.slice());
+      return made;
+    };
+    let files = inputs(fromFile);
     $('convert-status').textContent = 'Converting…';
     await painted();
     const lines = countLines(list.bytes);
-    const result = await runOffThread('koveta', [], files, showProgress(lines, chosen.rx ? chosen.rx.bytes.length : 0),
-      { head: listingHead, tail: listingTail });
+    const progress = showProgress(lines, chosen.rx ? chosen.rx.bytes.length : 0);
+    const summary = { head: listingHead, tail: listingTail };
+    let result;
+    try {
+      result = await runOffThread('koveta', [], files, progress, summary);
+    } catch (error) {
+      // The File could not be read again (changed since it was chosen): the bytes read then.
+      if (!fromFile || error instanceof Cancelled) throw error;
+      files = inputs(false);
+      result = await runOffThread('koveta', [], files, progress, summary);
+    }
+    if (result.summary && result.summary.length > retireAbove) retireWorker();
     if (chosen.list !== list) return;
+    // The list came back unchanged: the page keeps its own.
+    files.delete('koveta.chn');
     $('convert-status').textContent = 'Checking the list…';
     const checked = checkedPart(list.bytes);
     const checkObject = await checkReport(checked, runOffThread);
+    if (result.summary && result.summary.length > retireAbove) retireWorker();
     if (checkObject && checked.length < list.bytes.length) checkObject.partial = checkObject.channels;
     const check = checkObject ? KovetaList.readCheck(checkObject) : null;
     const listing = result.stdout;

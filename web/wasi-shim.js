@@ -6,10 +6,17 @@
 // src/platform/host_unwind.h) for modules that need to cut a call short.
 //
 //   const result = await KovetaWasi.run(module, {args, env, files});
-//   // files: Map of name -> Uint8Array, changed in place by the run
+//   // files: Map of name -> Uint8Array, changed in place by the run; in a
+//   //   worker a file may also be a Blob (a File), read as the program reads
+//   //   it, never held whole unless written
 //   // progress (optional): called now and then with {stdout, files}, the
 //   //   bytes written so far to standard output and to each file
-//   // result: {status, stdout: Uint8Array, stderr: Uint8Array}
+//   // stdoutChunk (optional): standard output is not kept but handed to
+//   //   stdoutChunk(bytes) in pieces of chunkSize bytes (1 MiB unless
+//   //   given) as they fill, the last piece shorter; a piece is a view of
+//   //   the host's one buffer, valid during the call only (copy what you keep)
+//   // result: {status, stdout: Uint8Array, stderr: Uint8Array, stdoutLength}
+//   //   (with stdoutChunk, stdout is empty and stdoutLength its length)
 //
 // A classic script (no ES module), so that the page also works from file://.
 (function (root) {
@@ -49,6 +56,11 @@
     return { buffer: null, bytes: new Uint8Array(size), length: 0 };
   }
 
+  // A sink that keeps nothing: one buffer, handed on each time it is full.
+  function chunkSink(size, take) {
+    return { bytes: new Uint8Array(size), fill: 0, length: 0, take };
+  }
+
   // The names the module may use for a file of the directory: relative to
   // the root, no subdirectories.
   function fileName(path) {
@@ -58,15 +70,20 @@
   }
 
   class Host {
-    constructor({ args = ['program'], env = {}, files = new Map(), progress }) {
+    constructor({ args = ['program'], env = {}, files = new Map(), progress, stdoutChunk, chunkSize = 1 << 20 }) {
       this.args = args;
       this.env = Object.entries(env).map(([k, v]) => `${k}=${v}`);
       this.files = files;
-      // The files' bytes with room to grow: name -> {bytes, length}.
-      this.data = new Map([...files].map(([name, bytes]) => [name, { bytes: bytes.slice(), length: bytes.length }]));
+      // The files' bytes with room to grow: name -> {bytes, length, shared}.
+      // A file is copied only when first written: the caller's bytes stay as
+      // they are, and a large list read only is not held twice.
+      this.data = new Map([...files].map(([name, bytes]) => [name, typeof Blob === 'function' && bytes instanceof Blob
+        ? { blob: bytes, bytes: new Uint8Array(0), length: bytes.size, shared: false, window: null }
+        : { bytes, length: bytes.length, shared: true }]));
       // Standard output and error each in one buffer that doubles as it
-      // fills: a long listing is millions of small writes.
-      this.stdout = sink(4096);
+      // fills (a long listing is millions of small writes), or standard
+      // output in pieces handed on as they fill.
+      this.stdout = stdoutChunk ? chunkSink(chunkSize, stdoutChunk) : sink(4096);
       this.stderr = sink(256);
       this.progress = progress || null;
       this.lastProgress = 0;
@@ -125,21 +142,75 @@
       v.setBigUint64(ptr + 32, BigInt(size), true);
     }
 
+    // A file given as a Blob in bytes of its own (to be written or linked).
+    own(file) {
+      if (!file.blob) return;
+      file.bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.blob));
+      file.blob = null;
+      file.window = null;
+    }
+
+    // Up to len bytes of the named file from position; of a Blob, from a
+    // window of a mebibyte read at a time.
+    readAt(name, position, len) {
+      const file = this.data.get(name);
+      const end = Math.min(file.length, position + len);
+      if (end <= position) return new Uint8Array(0);
+      if (!file.blob) return file.bytes.subarray(position, end);
+      let w = file.window;
+      if (!w || position < w.at || end > w.at + w.bytes.length) {
+        const to = Math.min(file.length, Math.max(end, position + (1 << 20)));
+        w = { at: position, bytes: new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.blob.slice(position, to))) };
+        file.window = w;
+      }
+      return w.bytes.subarray(position - w.at, end - w.at);
+    }
+
     // Writes data at offset into the named file, growing it with zeros.
     store(name, offset, data) {
       const file = this.data.get(name);
+      this.own(file);
       const end = offset + data.length;
-      if (end > file.bytes.length) {
-        const grown = new Uint8Array(Math.max(end, 2 * file.bytes.length, 256));
-        grown.set(file.bytes.subarray(0, file.length));
-        file.bytes = grown;
+      if (end > file.bytes.length || file.shared) {
+        // Grown in place where buffers are resizable: no copy left behind
+        // at each doubling of an image of megabytes.
+        const size = end > file.bytes.length ? Math.max(end, 2 * file.bytes.length, 256) : file.bytes.length;
+        if (file.buffer && size <= file.buffer.maxByteLength) {
+          file.buffer.resize(size);
+          file.bytes = new Uint8Array(file.buffer);
+        } else {
+          const grown = sink(size);
+          grown.bytes.set(file.bytes.subarray(0, file.length));
+          file.bytes = grown.bytes;
+          file.buffer = grown.buffer;
+        }
+        file.shared = false;
       }
       file.bytes.set(data, offset);
       file.length = Math.max(file.length, end);
     }
 
-    // Appends the module's bytes to a growing sink.
+    // Appends the module's bytes to a growing sink, or to the pieces of a
+    // chunked one: each piece filled to the last byte before it goes.
     append(out, ptr, len) {
+      if (out.take) {
+        const bytes = this.bytes;
+        let at = ptr;
+        let left = len;
+        while (left > 0) {
+          const n = Math.min(left, out.bytes.length - out.fill);
+          out.bytes.set(bytes.subarray(at, at + n), out.fill);
+          out.fill += n;
+          at += n;
+          left -= n;
+          if (out.fill === out.bytes.length) {
+            out.take(out.bytes);
+            out.fill = 0;
+          }
+        }
+        out.length += len;
+        return;
+      }
       const end = out.length + len;
       if (end > out.bytes.length) {
         const size = Math.max(end, 2 * out.bytes.length);
@@ -170,12 +241,16 @@
 
     has(name) { return this.data.has(name); }
     size(name) { return this.data.get(name).length; }
-    contents(name) { const f = this.data.get(name); return f.bytes.subarray(0, f.length); }
-    create(name) { this.data.set(name, { bytes: new Uint8Array(0), length: 0 }); }
+    create(name) { this.data.set(name, { bytes: new Uint8Array(0), length: 0, shared: false }); }
 
-    // The directory's files back in the caller's map.
+    // The directory's files back in the caller's map (a file never written
+    // is the caller's own bytes again).
     writeBack() {
-      for (const [name, file] of this.data) this.files.set(name, file.bytes.slice(0, file.length));
+      for (const [name, file] of this.data) {
+        if (file.blob) this.files.set(name, file.blob);
+        else if (file.buffer && file.buffer.transferToFixedLength) this.files.set(name, new Uint8Array(file.buffer.transferToFixedLength(file.length)));
+        else this.files.set(name, file.shared && file.length === file.bytes.length ? file.bytes : file.bytes.slice(0, file.length));
+      }
     }
 
     imports() {
@@ -271,7 +346,8 @@
           if (from === null || to === null || from === '.' || !h.has(from)) return E.NOENT;
           if (to === '.' || h.has(to)) return E.EXIST;
           const file = h.data.get(from);
-          h.data.set(to, { bytes: file.bytes.slice(0, file.length), length: file.length });
+          h.own(file);
+          h.data.set(to, { bytes: file.bytes.slice(0, file.length), length: file.length, shared: false });
           return E.SUCCESS;
         },
         path_unlink_file: (fd, ptr, len) => {
@@ -286,9 +362,8 @@
           if (f.kind === 'dir') return E.ISDIR;
           let total = 0;
           if (f.kind === 'file') {
-            const data = h.contents(f.name);
             for (const [ptr, len] of h.iovecs(iovs, count)) {
-              const part = data.subarray(f.position, Math.min(data.length, f.position + len));
+              const part = h.readAt(f.name, f.position, len);
               h.bytes.set(part, ptr);
               f.position += part.length;
               total += part.length;
@@ -441,7 +516,10 @@
       }
       return written.bytes.slice(0, written.length);
     };
-    return { status, stdout: out(host.stdout), stderr: out(host.stderr) };
+    // A chunked standard output: its last, partly filled piece.
+    const chunked = host.stdout.take;
+    if (chunked && host.stdout.fill > 0) chunked(host.stdout.bytes.subarray(0, host.stdout.fill));
+    return { status, stdout: chunked ? new Uint8Array(0) : out(host.stdout), stderr: out(host.stderr), stdoutLength: host.stdout.length };
   }
 
   const api = { run };

@@ -161,26 +161,38 @@ describe('convert', () => {
     rmSync(work, { recursive: true });
   });
 
-  test('a long list: the listing shown cut, its download and the images whole', async () => {
-    const work = mkdtempSync(join(tmpdir(), 'koveta-long-'));
-    const lines = [];
-    for (let i = 0; i < 3000; i++) {
-      const rx = 144000 + 12.5 * ((i * 37) % 320);
-      lines.push(`${String(rx).padStart(8)}  ${String(rx - 600).padStart(8)}`);
-    }
-    writeFileSync(join(work, 'koveta.chn'), `${lines.join('\r\n')}\r\n`);
-    const native = spawnSync(process.execPath, ['--disable-warning=ExperimentalWarning', env.KOVETA_WASI_RUN, env.KOVETA_CONVERTER],
-      { cwd: work, stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 1 << 26 });
-    assert.equal(native.status, 0, native.stderr.toString());
-    const { context, page } = await openPage();
-    await convertFiles(page, { list: join(work, 'koveta.chn') });
-    assert.equal(await page.locator('#listing .elided').count(), 1);
-    assert.deepEqual(await download(page, '#download-listing'), native.stdout);
-    assert.deepEqual(await download(page, '#download-rx'), readFileSync(join(work, 'KOVETARX.BIN')));
-    assert.deepEqual(await download(page, '#download-tx'), readFileSync(join(work, 'KOVETATX.BIN')));
-    await context.close();
-    rmSync(work, { recursive: true });
-  });
+  // 3,000 lines: a listing of one piece of the worker's; 140,000: of nine,
+  // over 16 MiB, after which the page lets its worker go.
+  for (const count of [3000, 140000]) {
+    const title = count === 3000 ? 'a long list' : `a list of ${count.toLocaleString('en')} lines`;
+    test(`${title}: the listing shown cut, its download and the images whole`, async () => {
+      const work = mkdtempSync(join(tmpdir(), 'koveta-long-'));
+      const lines = [];
+      for (let i = 0; i < count; i++) {
+        const rx = 144000 + 12.5 * ((i * 37) % 320);
+        lines.push(`${String(rx).padStart(8)}  ${String(rx - 600).padStart(8)}`);
+      }
+      writeFileSync(join(work, 'koveta.chn'), `${lines.join('\r\n')}\r\n`);
+      const native = spawnSync(process.execPath, ['--disable-warning=ExperimentalWarning', env.KOVETA_WASI_RUN, env.KOVETA_CONVERTER],
+        { cwd: work, stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 1 << 26 });
+      assert.equal(native.status, 0, native.stderr.toString());
+      const { context, page, errors } = await openPage();
+      await convertFiles(page, { list: join(work, 'koveta.chn') });
+      assert.equal(await page.locator('#listing .elided').count(), 1);
+      // The first 4,000 lines and the last 40 shown, the number left out said.
+      const listingLines = native.stdout.toString('latin1').split('\r\n').slice(0, -1);
+      const shown = Buffer.from([...listingLines.slice(0, 4000), ...listingLines.slice(-40)].map((l) => `${l}\r\n`).join(''), 'latin1');
+      assert.deepEqual(await listingShown(page), shown);
+      assert.match(await page.textContent('#listing .elided'), new RegExp(`${listingLines.length - 4040} lines more`));
+      assert.match(await page.textContent('#run-end'), new RegExp(`Records written: ${count} to the receive image, ${count} to the transmit image`));
+      assert.ok((await download(page, '#download-listing')).equals(native.stdout), 'the listing downloaded');
+      assert.deepEqual(await download(page, '#download-rx'), readFileSync(join(work, 'KOVETARX.BIN')));
+      assert.deepEqual(await download(page, '#download-tx'), readFileSync(join(work, 'KOVETATX.BIN')));
+      assert.deepEqual(errors, []);
+      await context.close();
+      rmSync(work, { recursive: true });
+    });
+  }
 
   test('the example list and the conversion work from the keyboard alone', async () => {
     const { context, page } = await openPage();
