@@ -32,7 +32,8 @@ class ConsoleWriter {
   // 2 + zoneWidth after it: puts a line end from the fit check and the
   // separator's bytes around it, moves the column and writes it all.
   void printInPlace(char* begin, char* end, ItemSeparator separator);
-  void write(const char* bytes, std::size_t size);
+  template <ItemSeparator separator>
+  void printInPlaceWith(char* begin, char* end);
 
   platform::Platform& platform_;
   bool redirected_;
