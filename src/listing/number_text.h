@@ -31,6 +31,9 @@ class NumberText {
   }
   std::string_view view() const { return {chars_.data() + begin_, end_ - begin_}; }
   char* begin() { return chars_.data() + begin_; }
+  // Makes the text start at first, a place before its start where
+  // characters were put in directly.
+  void extendBackTo(const char* first) { begin_ = static_cast<std::size_t>(first - chars_.data()); }
   char* end() { return chars_.data() + end_; }
 
  private:
