@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "base/call_sites.h"
 #include "base/run_error.h"
@@ -68,7 +69,7 @@ void ConversionRun::convertChannelList() {
 // The 8-character field from start, scanned and stored into a Single.
 Single ConversionRun::scanField(Integer start, CallSite takeSite, CallSite scanSite,
                                 CallSite storeSite) {
-  const Text field = channel_list::takeField(state_.channelLine, start, 8, takeSite);
+  const std::string_view field = channel_list::fieldOf(state_.channelLine, start, 8, takeSite);
   const Double scanned = channel_list::scanNumber(field, scanSite);
   return storeSingle(Extended::fromDouble(scanned), storeSite);
 }
