@@ -14,23 +14,10 @@ void openImage(FileTable& table, const Text& name, Integer fileNumber, CallSite 
   openFile(table, name, fileNumber, FileMode::binary, site);
 }
 
-void ImageWords::writeAt(std::int32_t position, Integer value, CallSite site) {
+void ImageWords::refuse(std::int32_t position, CallSite site) const {
   if (position < 1) raiseRunError(error::badRecordNumber, site);
   if (file_ == nullptr) raiseRunError(error::badFileNameOrNumber, site);
-  if (file_->fileMode == FileMode::input) raiseRunError(error::badFileMode, site);
-
-  auto word = static_cast<std::uint16_t>(value);
-  const std::array<std::uint8_t, 2> bytes = {static_cast<std::uint8_t>(word & 0xFF),
-                                             static_cast<std::uint8_t>(word >> 8)};
-  const auto offset = static_cast<std::uint32_t>(position - 1);
-  const platform::Outcome<std::size_t> written =
-      table_.platform().writeAt(file_->osHandle, offset, bytes);
-  // Both bytes out and the position after them at most 2^31 - 1.
-  if (written.ok() && written.value == bytes.size() && offset <= 0x7FFFFFFFu - bytes.size()) {
-    file_->filePosition = offset + static_cast<std::uint32_t>(bytes.size());
-    return;
-  }
-  finishIncompleteWrite(offset, written, site);
+  raiseRunError(error::badFileMode, site);
 }
 
 void ImageWords::finishIncompleteWrite(std::uint32_t offset, platform::Outcome<std::size_t> written,
@@ -52,6 +39,7 @@ void ImageWords::finishIncompleteWrite(std::uint32_t offset, platform::Outcome<s
     platform::FileHandle handle = file_->osHandle;
     table_.erase(fileNumber_);
     file_ = nullptr;
+    writable_ = false;
     table_.platform().close(handle);
     raiseRunError(error::diskFull, site);
   }
