@@ -21,11 +21,14 @@ static_assert(NumberText::roomBefore >= roomBefore && NumberText::roomAfter >= r
 ConsoleWriter::ConsoleWriter(platform::Platform& platform, bool redirected)
     : platform_(platform), redirected_(redirected) {}
 
-// A number item is its text and one blank.
+// A number item is its text and one blank. An Integer's text is at most
+// six characters, put together right to left before its blank.
 void ConsoleWriter::printInteger(Integer value, ItemSeparator separator) {
-  NumberText text = integerText(value);
-  text.append(' ');
-  printInPlace(text.begin(), text.end(), separator);
+  constexpr std::size_t longestText = 6;
+  std::array<char, roomBefore + longestText + 1 + roomAfter> buffer;
+  char* const blank = buffer.data() + roomBefore + longestText;
+  *blank = ' ';
+  printInPlace(putIntegerText(blank, value), blank + 1, separator);
 }
 
 void ConsoleWriter::printSingle(Single value, ItemSeparator separator) {

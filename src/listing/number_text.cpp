@@ -225,16 +225,13 @@ std::optional<std::int32_t> smallWholeNumberShortcut(int biasedExponent, std::ui
 
 }  // namespace
 
-NumberText integerText(std::int32_t value) {
+char* putIntegerText(char* end, std::int32_t value) {
   // The magnitude in 32 unsigned bits, so the most negative value has one.
+  const bool negative = value < 0;
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-  if (value < 0) magnitude = 0u - magnitude;
-  // The sign position and at most ten digits, put in right to left through
-  // a pointer of its own (a store through the text's own index would have
-  // to be reloaded after every character).
+  if (negative) magnitude = 0u - magnitude;
   // Two digits at a time from a table of 00 to 99.
-  NumberText text(11);
-  char* first = text.begin();
+  char* first = end;
   while (magnitude >= 100) {
     first -= 2;
     std::memcpy(first, &digitPairs[2 * (magnitude % 100)], 2);
@@ -246,8 +243,14 @@ NumberText integerText(std::int32_t value) {
   } else {
     *--first = static_cast<char>('0' + magnitude);
   }
-  *--first = value < 0 ? '-' : ' ';
-  text.extendBackTo(first);
+  *--first = negative ? '-' : ' ';
+  return first;
+}
+
+NumberText integerText(std::int32_t value) {
+  // The sign position and at most ten digits.
+  NumberText text(11);
+  text.extendBackTo(putIntegerText(text.begin(), value));
   return text;
 }
 
