@@ -94,13 +94,15 @@ inline void ConsoleWriter::printInPlaceWith(char* begin, char* end) {
   // before; at column 1 it always stays, however long.
   if (used != 0 && used + length > lineWidth) {
     begin -= 2;
-    std::memcpy(begin, "\r\n", 2);
+    begin[0] = '\r';
+    begin[1] = '\n';
     used = 0;
   }
   used += length;
 
   if constexpr (separator == ItemSeparator::endOfLine) {
-    std::memcpy(end, "\r\n", 2);
+    end[0] = '\r';
+    end[1] = '\n';
     end += 2;
     used = 0;
   } else if constexpr (separator == ItemSeparator::nextZone) {
@@ -114,7 +116,8 @@ inline void ConsoleWriter::printInPlaceWith(char* begin, char* end) {
       end += blanks;
       used += blanks;
     } else if (used > 0) {
-      std::memcpy(end, "\r\n", 2);
+      end[0] = '\r';
+      end[1] = '\n';
       end += 2;
       used = 0;
     }

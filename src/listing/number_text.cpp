@@ -234,12 +234,12 @@ char* putIntegerText(char* end, std::int32_t value) {
   char* first = end;
   while (magnitude >= 100) {
     first -= 2;
-    std::memcpy(first, &digitPairs[2 * (magnitude % 100)], 2);
+    std::memcpy(first, &digitPairs[std::size_t{2} * (magnitude % 100)], 2);
     magnitude /= 100;
   }
   if (magnitude >= 10) {
     first -= 2;
-    std::memcpy(first, &digitPairs[2 * magnitude], 2);
+    std::memcpy(first, &digitPairs[std::size_t{2} * magnitude], 2);
   } else {
     *--first = static_cast<char>('0' + magnitude);
   }
