@@ -143,12 +143,16 @@ Text readChannelLine(files::FileTable& table, Integer fileNumber, CallSite site)
 }
 
 Text takeField(const Text& text, Integer start, Integer length, CallSite site) {
+  return Text(fieldOf(text, start, length, site));
+}
+
+std::string_view fieldOf(std::string_view text, Integer start, Integer length, CallSite site) {
   if (length < 0 || start < 1) {
     raiseRunError(error::illegalFunctionCall, site);
   }
   const auto first = static_cast<std::size_t>(start);
   if (length == 0 || text.size() < first) {
-    return Text();
+    return {};
   }
   const std::size_t last = std::min(first + static_cast<std::size_t>(length) - 1, text.size());
   return text.substr(first - 1, last - first + 1);

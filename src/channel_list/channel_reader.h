@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "base/run_error.h"
 #include "base/types.h"
 #include "files/file_table.h"
@@ -20,5 +22,7 @@ void readChannelLineInto(files::FileTable& table, Integer fileNumber, CallSite s
 
 // The characters from start to start + length − 1 that exist, counted from 1.
 Text takeField(const Text& text, Integer start, Integer length, CallSite site);
+// The same characters where they stand in text, not copied.
+std::string_view fieldOf(std::string_view text, Integer start, Integer length, CallSite site);
 
 }  // namespace koveta::channel_list

@@ -1,7 +1,6 @@
 #include "channel_list/number_scanner.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "base/ascii.h"
@@ -280,9 +279,12 @@ std::optional<Double> plainDecimalShortcut(std::string_view text) {
   std::uint64_t fivePower = 1;
   for (int k = 0; k < fractionDigits; ++k) fivePower *= 5;
   if (fraction % fivePower != 0) return std::nullopt;
-  // Below 2^30 · 2^7: exact as a Double, and so is the scaling by 2^-j.
+  // Below 2^30 · 2^7: exact as a Double, and so is the scaling by 2^-j, a
+  // product with a power of two.
+  static constexpr Double twoToMinus[mostFractionDigits + 1] = {
+      1.0, 0.5, 0.25, 0.125, 0.0625, 0.03125, 0.015625, 0.0078125};
   const std::uint64_t scaled = (whole << fractionDigits) + fraction / fivePower;
-  return std::ldexp(static_cast<Double>(scaled), -fractionDigits);
+  return static_cast<Double>(scaled) * twoToMinus[fractionDigits];
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "base/call_sites.h"
 #include "base/run_error.h"
@@ -68,7 +69,7 @@ void ConversionRun::convertChannelList() {
 // The 8-character field from start, scanned and stored into a Single.
 Single ConversionRun::scanField(Integer start, CallSite takeSite, CallSite scanSite,
                                 CallSite storeSite) {
-  const Text field = channel_list::takeField(state_.channelLine, start, 8, takeSite);
+  const std::string_view field = channel_list::fieldOf(state_.channelLine, start, 8, takeSite);
   const Double scanned = channel_list::scanNumber(field, scanSite);
   return storeSingle(Extended::fromDouble(scanned), storeSite);
 }
@@ -100,15 +101,16 @@ void ConversionRun::emitRecord(const Counts& counts, Integer f) {
 // counter as the loop below, for the offsets where its arithmetic is exact.
 void ConversionRun::smallOffsetRecordShortcut(const std::array<Integer, 8>& values, Integer f) {
   const auto offset = static_cast<std::int32_t>(state_.imageOffset);
+  files::ImageWords image(table_, f);
   state_.elementIndex = 1;
   for (std::int32_t element = 1; element <= 8; ++element) {
     const Integer value = values[static_cast<std::size_t>(element - 1)];
-    files::writeWordAt(table_, f, offset + element, value, site::elementWrite);
+    image.writeAt(offset + element, value, site::elementWrite);
     // The values line: each value printed right after its write.
     writer_.printInteger(value, ItemSeparator::adjacent);
     state_.elementIndex = static_cast<Single>(element + 1);
   }
-  files::writeWordAt(table_, f, offset + 10, trailerWord, site::trailerWrite);
+  image.writeAt(offset + 10, trailerWord, site::trailerWrite);
 }
 
 void ConversionRun::emitRecordAtAnyOffset(const std::array<Integer, 8>& values, Integer f) {
@@ -117,13 +119,14 @@ void ConversionRun::emitRecordAtAnyOffset(const std::array<Integer, 8>& values, 
   const Extended offset = ext(state_.imageOffset);
   const Extended one = ext(1);
   const Extended lastElement = ext(8);
+  files::ImageWords image(table_, f);
   state_.elementIndex = 1;
   for (Extended index = ext(state_.elementIndex); index <= lastElement;
        index = ext(state_.elementIndex)) {
     const std::int32_t position = toLong(offset + index, site::elementPosition);
     const auto element = static_cast<std::size_t>(toInteger(index, site::elementIndexToInteger));
     const Integer value = values[element - 1];
-    files::writeWordAt(table_, f, position, value, site::elementWrite);
+    image.writeAt(position, value, site::elementWrite);
     // The values line: each value printed right after its write.
     writer_.printInteger(value, ItemSeparator::adjacent);
     state_.elementIndex = storeSingle(index + one, site::nextElementIndex);
@@ -132,7 +135,7 @@ void ConversionRun::emitRecordAtAnyOffset(const std::array<Integer, 8>& values, 
   // The loop leaves elementIndex at 9; the trailer goes to imageOffset + 10.
   const std::int32_t trailer =
       toLong(offset + ext(state_.elementIndex) + one, site::trailerPosition);
-  files::writeWordAt(table_, f, trailer, trailerWord, site::trailerWrite);
+  image.writeAt(trailer, trailerWord, site::trailerWrite);
 }
 
 }  // namespace koveta::conversion

@@ -14,18 +14,15 @@ void openImage(FileTable& table, const Text& name, Integer fileNumber, CallSite 
   openFile(table, name, fileNumber, FileMode::binary, site);
 }
 
-void writeWordAt(FileTable& table, Integer fileNumber, std::int32_t position, Integer value,
-                 CallSite site) {
+void ImageWords::refuse(std::int32_t position, CallSite site) const {
   if (position < 1) raiseRunError(error::badRecordNumber, site);
-  OpenFile* file = table.find(fileNumber);
-  if (file == nullptr) raiseRunError(error::badFileNameOrNumber, site);
-  if (file->fileMode == FileMode::input) raiseRunError(error::badFileMode, site);
+  if (file_ == nullptr) raiseRunError(error::badFileNameOrNumber, site);
+  raiseRunError(error::badFileMode, site);
+}
 
-  auto word = static_cast<std::uint16_t>(value);
-  const std::array<std::uint8_t, 2> bytes = {static_cast<std::uint8_t>(word & 0xFF),
-                                             static_cast<std::uint8_t>(word >> 8)};
-  const auto offset = static_cast<std::uint32_t>(position - 1);
-  platform::Outcome<std::size_t> written = table.platform().writeAt(file->osHandle, offset, bytes);
+void ImageWords::finishIncompleteWrite(std::uint32_t offset, platform::Outcome<std::size_t> written,
+                                       CallSite site) {
+  constexpr std::size_t wordSize = 2;
   if (!written.ok()) {
     const std::uint8_t number = errorNumberFor(FileStep::write, written.failure);
     if (number != error::diskFull) raiseRunError(number, site);
@@ -35,13 +32,15 @@ void writeWordAt(FileTable& table, Integer fileNumber, std::int32_t position, In
 
   std::uint64_t after = std::uint64_t{offset} + written.value;
   if (after > 0x7FFFFFFFu) raiseRunError(error::badRecordNumber, site);
-  file->filePosition = static_cast<std::uint32_t>(after);
+  file_->filePosition = static_cast<std::uint32_t>(after);
 
-  if (written.value < bytes.size()) {
+  if (written.value < wordSize) {
     // The bytes that did get out stay in the file; the number is free again.
-    platform::FileHandle handle = file->osHandle;
-    table.erase(fileNumber);
-    table.platform().close(handle);
+    platform::FileHandle handle = file_->osHandle;
+    table_.erase(fileNumber_);
+    file_ = nullptr;
+    writable_ = false;
+    table_.platform().close(handle);
     raiseRunError(error::diskFull, site);
   }
 }

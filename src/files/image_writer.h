@@ -1,20 +1,73 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/run_error.h"
 #include "base/types.h"
 #include "files/file_table.h"
+#include "platform/platform.h"
 
 namespace koveta::files {
 
 // Opens an image for positioned binary writing, creating it when missing.
 void openImage(FileTable& table, const Text& name, Integer fileNumber, CallSite site);
 
-// Writes the two bytes of value, low byte first, at byte positions position
-// and position + 1 (counted from 1), in one positioned write request.
-void writeWordAt(FileTable& table, Integer fileNumber, std::int32_t position, Integer value,
-                 CallSite site);
+// The words of one image file number, its table entry looked up once for a
+// run of writes (a record's): an entry stays where it is while its file is
+// open, and only a failed write closes it, which ends the run. Each write
+// checks as writeWordAt does, in the same order.
+class ImageWords {
+ public:
+  ImageWords(FileTable& table, Integer fileNumber)
+      : table_(table),
+        file_(table.find(fileNumber)),
+        fileNumber_(fileNumber),
+        writable_(file_ != nullptr && file_->fileMode != FileMode::input) {}
+
+  // Writes the two bytes of value, low byte first, at byte positions
+  // position and position + 1 (counted from 1), in one positioned write
+  // request.
+  void writeAt(std::int32_t position, Integer value, CallSite site);
+
+ private:
+  // The error of a write refused before its request: a position before the
+  // first, no file open under the number, a file open for input.
+  [[noreturn, gnu::noinline]] void refuse(std::int32_t position, CallSite site) const;
+  // A write that failed, came back short or ended past the last position.
+  [[gnu::noinline]] void finishIncompleteWrite(std::uint32_t offset,
+                                               platform::Outcome<std::size_t> written,
+                                               CallSite site);
+
+  FileTable& table_;
+  OpenFile* file_;
+  Integer fileNumber_;
+  bool writable_;
+};
+
+inline void ImageWords::writeAt(std::int32_t position, Integer value, CallSite site) {
+  if (position < 1 || !writable_) refuse(position, site);
+
+  auto word = static_cast<std::uint16_t>(value);
+  const std::array<std::uint8_t, 2> bytes = {static_cast<std::uint8_t>(word & 0xFF),
+                                             static_cast<std::uint8_t>(word >> 8)};
+  const auto offset = static_cast<std::uint32_t>(position - 1);
+  const platform::Outcome<std::size_t> written =
+      table_.platform().writeAt(file_->osHandle, offset, bytes);
+  // Both bytes out and the position after them at most 2^31 - 1.
+  if (written.ok() && written.value == bytes.size() && offset <= 0x7FFFFFFFu - bytes.size()) {
+    file_->filePosition = offset + static_cast<std::uint32_t>(bytes.size());
+    return;
+  }
+  finishIncompleteWrite(offset, written, site);
+}
+
+// One word written through the table (ImageWords::writeAt).
+inline void writeWordAt(FileTable& table, Integer fileNumber, std::int32_t position, Integer value,
+                        CallSite site) {
+  ImageWords(table, fileNumber).writeAt(position, value, site);
+}
 
 // Closes every open file, the channel list included.
 void closeAllFiles(FileTable& table, CallSite site);

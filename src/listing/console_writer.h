@@ -1,8 +1,14 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "base/types.h"
+#include "listing/number_text.h"
 #include "platform/platform.h"
 
 namespace koveta::listing {
@@ -18,6 +24,11 @@ inline constexpr unsigned zoneWidth = 14;
 // output before it returns; nothing is held back.
 class ConsoleWriter {
  public:
+  // The room an item's buffer keeps before it (a line end) and after it
+  // (a line end or a zone's blanks).
+  static constexpr std::size_t roomBefore = 2;
+  static constexpr std::size_t roomAfter = 2 + zoneWidth;
+
   ConsoleWriter(platform::Platform& platform, bool redirected);
 
   void printInteger(Integer value, ItemSeparator separator);
@@ -32,11 +43,92 @@ class ConsoleWriter {
   // 2 + zoneWidth after it: puts a line end from the fit check and the
   // separator's bytes around it, moves the column and writes it all.
   void printInPlace(char* begin, char* end, ItemSeparator separator);
-  void write(const char* bytes, std::size_t size);
+  template <ItemSeparator separator>
+  void printInPlaceWith(char* begin, char* end);
 
   platform::Platform& platform_;
   bool redirected_;
   unsigned column_ = 1;
 };
+
+// The print calls of every line are inline where they are made, so that a
+// call's separator and item length fold into its layout.
+
+// A number item is its text and one blank. An Integer's text is at most
+// six characters, put together right to left before its blank.
+inline void ConsoleWriter::printInteger(Integer value, ItemSeparator separator) {
+  constexpr std::size_t longestText = 6;
+  std::array<char, roomBefore + longestText + 1 + roomAfter> buffer;
+  char* const blank = buffer.data() + roomBefore + longestText;
+  *blank = ' ';
+  printInPlace(putIntegerText(blank, value), blank + 1, separator);
+}
+
+// Hands over the whole output of one item (a line end from the fit check,
+// the item, its separator) in one write, so nothing is held back between
+// calls. The console and redirected output get the same bytes.
+inline void ConsoleWriter::printInPlace(char* begin, char* end, ItemSeparator separator) {
+  switch (separator) {
+    case ItemSeparator::adjacent:
+      printInPlaceWith<ItemSeparator::adjacent>(begin, end);
+      return;
+    case ItemSeparator::nextZone:
+      printInPlaceWith<ItemSeparator::nextZone>(begin, end);
+      return;
+    case ItemSeparator::endOfLine:
+      printInPlaceWith<ItemSeparator::endOfLine>(begin, end);
+      return;
+  }
+}
+
+// One copy of the layout per separator, so that a print call makes no
+// choice its separator has already made.
+template <ItemSeparator separator>
+inline void ConsoleWriter::printInPlaceWith(char* begin, char* end) {
+  // The columns used so far, counted in 64 bits: a long run of long texts
+  // cannot wrap them, and used + length cannot overflow.
+  std::uint64_t used = column_ - 1;
+  const auto length = static_cast<std::uint64_t>(end - begin);
+
+  // Fit check: an item goes to a fresh line unless it ends at column 80 or
+  // before; at column 1 it always stays, however long.
+  if (used != 0 && used + length > lineWidth) {
+    begin -= 2;
+    begin[0] = '\r';
+    begin[1] = '\n';
+    used = 0;
+  }
+  used += length;
+
+  if constexpr (separator == ItemSeparator::endOfLine) {
+    end[0] = '\r';
+    end[1] = '\n';
+    end += 2;
+    used = 0;
+  } else if constexpr (separator == ItemSeparator::nextZone) {
+    // A zone is used only when all its columns lie on the line. The room
+    // after the item takes a whole zone's blanks, so they are put there in
+    // one piece and the end moved by as many as are needed.
+    const std::uint64_t blanks = zoneWidth - used % zoneWidth;  // 1 to 14
+    if (used + blanks + zoneWidth <= lineWidth) {
+      static constexpr char zoneOfBlanks[zoneWidth + 1] = "              ";
+      std::memcpy(end, zoneOfBlanks, zoneWidth);
+      end += blanks;
+      used += blanks;
+    } else if (used > 0) {
+      end[0] = '\r';
+      end[1] = '\n';
+      end += 2;
+      used = 0;
+    }
+  }
+
+  constexpr std::uint64_t maxColumn = std::numeric_limits<unsigned>::max();
+  column_ = static_cast<unsigned>(used < maxColumn ? used + 1 : maxColumn);
+  if (end != begin) {
+    platform_.writeOutput(platform::ConstBytes(reinterpret_cast<const std::uint8_t*>(begin),
+                                               static_cast<std::size_t>(end - begin)));
+  }
+}
 
 }  // namespace koveta::listing

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,16 @@ namespace koveta::listing {
 namespace {
 
 constexpr int singleDigits = 7;
+
+// The two digits of each number 0 to 99, one after the other.
+constexpr std::array<char, 200> digitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
 
 // A small unsigned big integer, just wide enough for the exact value of any
 // Single scaled to a whole number: m × 5^149 with m < 2^24 needs 370 bits,
@@ -214,17 +225,32 @@ std::optional<std::int32_t> smallWholeNumberShortcut(int biasedExponent, std::ui
 
 }  // namespace
 
-NumberText integerText(std::int32_t value) {
+char* putIntegerText(char* end, std::int32_t value) {
   // The magnitude in 32 unsigned bits, so the most negative value has one.
+  const bool negative = value < 0;
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-  if (value < 0) magnitude = 0u - magnitude;
-  // The sign position and at most ten digits, put in right to left.
+  if (negative) magnitude = 0u - magnitude;
+  // Two digits at a time from a table of 00 to 99.
+  char* first = end;
+  while (magnitude >= 100) {
+    first -= 2;
+    std::memcpy(first, &digitPairs[std::size_t{2} * (magnitude % 100)], 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    first -= 2;
+    std::memcpy(first, &digitPairs[std::size_t{2} * magnitude], 2);
+  } else {
+    *--first = static_cast<char>('0' + magnitude);
+  }
+  *--first = negative ? '-' : ' ';
+  return first;
+}
+
+NumberText integerText(std::int32_t value) {
+  // The sign position and at most ten digits.
   NumberText text(11);
-  do {
-    text.prepend(static_cast<char>('0' + magnitude % 10));
-    magnitude /= 10;
-  } while (magnitude != 0);
-  text.prepend(value < 0 ? '-' : ' ');
+  text.extendBackTo(putIntegerText(text.begin(), value));
   return text;
 }
 

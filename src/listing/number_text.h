@@ -24,13 +24,15 @@ class NumberText {
 
   explicit NumberText(std::size_t start = 0) : begin_(roomBefore + start), end_(begin_) {}
 
-  void prepend(char c) { chars_[--begin_] = c; }
   void append(char c) { chars_[end_++] = c; }
   void append(std::string_view text) {
     for (const char c : text) append(c);
   }
   std::string_view view() const { return {chars_.data() + begin_, end_ - begin_}; }
   char* begin() { return chars_.data() + begin_; }
+  // Makes the text start at first, a place before its start where
+  // characters were put in directly.
+  void extendBackTo(const char* first) { begin_ = static_cast<std::size_t>(first - chars_.data()); }
   char* end() { return chars_.data() + end_; }
 
  private:
@@ -41,6 +43,9 @@ class NumberText {
 
 // The sign position ("-" or a blank) and the decimal digits.
 NumberText integerText(std::int32_t value);
+// The same characters put in right to left before end (at most 11 of
+// them); gives the first.
+char* putIntegerText(char* end, std::int32_t value);
 std::string formatInteger(std::int32_t value);
 
 // The sign position and the value rounded to 7 significant digits, in fixed

@@ -42,9 +42,10 @@ constexpr BinaryFormat singleFormat{24, -126, 127};
 constexpr BinaryFormat doubleFormat{53, -1022, 1023};
 
 // The bits of the value rounded once to the format (sign left out), or empty
-// when the rounded magnitude exceeds the largest finite value.
-std::optional<std::uint64_t> roundToFormat(std::int32_t exponent, std::uint64_t significand,
-                                           const BinaryFormat& format) {
+// when the rounded magnitude exceeds the largest finite value. One copy per
+// format, its constants folded in.
+template <BinaryFormat format>
+std::optional<std::uint64_t> roundToFormat(std::int32_t exponent, std::uint64_t significand) {
   if (significand == 0) return std::uint64_t{0};
   const int fractionBits = format.precision - 1;
   std::int64_t e = exponent;
@@ -65,9 +66,11 @@ std::optional<std::uint64_t> roundToFormat(std::int32_t exponent, std::uint64_t 
   return (biased << fractionBits) | (rounded & ((std::uint64_t{1} << fractionBits) - 1));
 }
 
-// Rounded to nearest, ties to even; empty outside [-limit - 1, limit].
+// Rounded to nearest, ties to even; empty outside [-limit - 1, limit]. One
+// copy per limit.
+template <std::uint64_t limit>
 std::optional<std::int64_t> roundToInteger(bool negative, std::int32_t exponent,
-                                           std::uint64_t significand, std::uint64_t limit) {
+                                           std::uint64_t significand) {
   if (significand == 0) return 0;
   if (exponent >= 63) return std::nullopt;  // at least 2^63
   const std::uint64_t magnitude =
@@ -279,27 +282,27 @@ std::strong_ordering operator<=>(const Extended& a, const Extended& b) {
 }
 
 std::optional<Single> Extended::toSingle() const {
-  const auto bits = roundToFormat(exponent_, significand_, singleFormat);
+  const auto bits = roundToFormat<singleFormat>(exponent_, significand_);
   if (!bits) return std::nullopt;
   const auto sign = static_cast<std::uint32_t>(negative_) << 31;
   return std::bit_cast<Single>(static_cast<std::uint32_t>(*bits) | sign);
 }
 
 std::optional<Double> Extended::toDouble() const {
-  const auto bits = roundToFormat(exponent_, significand_, doubleFormat);
+  const auto bits = roundToFormat<doubleFormat>(exponent_, significand_);
   if (!bits) return std::nullopt;
   const auto sign = static_cast<std::uint64_t>(negative_) << 63;
   return std::bit_cast<Double>(*bits | sign);
 }
 
 std::optional<std::int16_t> Extended::toInt16() const {
-  const auto value = roundToInteger(negative_, exponent_, significand_, 32767);
+  const auto value = roundToInteger<32767>(negative_, exponent_, significand_);
   if (!value) return std::nullopt;
   return static_cast<std::int16_t>(*value);
 }
 
 std::optional<std::int32_t> Extended::toInt32() const {
-  const auto value = roundToInteger(negative_, exponent_, significand_, 2147483647);
+  const auto value = roundToInteger<2147483647>(negative_, exponent_, significand_);
   if (!value) return std::nullopt;
   return static_cast<std::int32_t>(*value);
 }

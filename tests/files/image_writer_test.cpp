@@ -249,6 +249,45 @@ TEST_F(ImageWriterTest, DiskFullInTheMiddleOfARecord) {
   EXPECT_TRUE(table.empty());
 }
 
+// The record loop looks its image up once and writes through that entry:
+// each write still refuses as writeWordAt does, in the same order, and a
+// disk full that closes the image leaves no entry behind for the next one.
+TEST_F(ImageWriterTest, WordsOfOneLookUpCheckEveryWriteLikeSingleWrites) {
+  os.addFile("/radio/KOVETA.CHN", "abc");
+  openFile(table, "koveta.chn", 3, FileMode::input, site);
+  ImageWords notOpen(table, 9);
+  ImageWords input(table, 3);
+  struct Case {
+    ImageWords* words;
+    std::int32_t position;
+    int error;
+  };
+  const Case cases[] = {
+      {&notOpen, 0, error::badRecordNumber},
+      {&notOpen, 1, error::badFileNameOrNumber},
+      {&input, -5, error::badRecordNumber},
+      {&input, 1, error::badFileMode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    EXPECT_EQ(errorOf([&] { c.words->writeAt(c.position, 1, site); }), c.error);
+  }
+  EXPECT_EQ(os.calls(Op::writeAt), 0u);
+
+  openImage(table, "kovetarx.bin", 1, site);
+  ImageWords image(table, 1);
+  image.writeAt(1, 0x0201, site);
+  image.writeAt(3, 0x0403, site);
+  EXPECT_EQ(os.fileBytes(rxName), (Bytes{0x01, 0x02, 0x03, 0x04}));
+  EXPECT_EQ(table.find(1)->filePosition, 4u);
+  os.injectFailure(Op::writeAt, 3, Failure::noSpace);
+  EXPECT_EQ(errorOf([&] { image.writeAt(5, 0x0605, site); }), error::diskFull);
+  EXPECT_EQ(table.find(1), nullptr);
+  os.resetCounters();
+  EXPECT_EQ(errorOf([&] { image.writeAt(5, 0x0605, site); }), error::badFileNameOrNumber);
+  EXPECT_EQ(os.calls(Op::writeAt), 0u);
+}
+
 TEST_F(ImageWriterTest, CloseAllClosesEveryFile) {
   os.addFile("/radio/KOVETA.CHN", "");
   openImage(table, "kovetarx.bin", 1, site);

@@ -6,7 +6,7 @@
 
 namespace koveta::channel_list::detail {
 
-bool fillBuffer(platform::Platform& platform, files::OpenFile& file, CallSite site) {
+bool refillBuffer(platform::Platform& platform, files::OpenFile& file, CallSite site) {
   files::InputChannel& channel = *file.input;
   if (!channel.mayHaveData) {
     return false;

@@ -16,7 +16,13 @@ namespace koveta::channel_list::detail {
 // when the buffer is used up it is refilled with one read request of up to
 // 512 bytes. False at the end of data: once the physical end is met (or a
 // caller has met a Ctrl-Z) it stays false without touching the file.
-bool fillBuffer(platform::Platform& platform, files::OpenFile& file, CallSite site);
+// The test for unread bytes is inline, the refill (refillBuffer) out of line.
+bool refillBuffer(platform::Platform& platform, files::OpenFile& file, CallSite site);
+inline bool fillBuffer(platform::Platform& platform, files::OpenFile& file, CallSite site) {
+  const files::InputChannel& channel = *file.input;
+  if (channel.mayHaveData && channel.readIndex < channel.fillCount) return true;
+  return refillBuffer(platform, file, site);
+}
 
 // The end of data at the Ctrl-Z at readIndex: the mark stays unread, and
 // nothing behind it is ever read.
