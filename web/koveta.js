@@ -146,6 +146,31 @@
     return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()), file };
   }
 
+  // A list's size: a large list from a file keeps only its File, not its bytes.
+  const listSize = (list) => (list.bytes ? list.bytes.length : list.size);
+  // A list's bytes, read again from its File where the page did not keep them.
+  async function listBytes(list) {
+    return list.bytes || new Uint8Array(await list.file.arrayBuffer());
+  }
+
+  // A chosen channel list. A large one (above what the editor shows) is
+  // not kept as bytes: the page keeps its File, its size, its line count
+  // and the part of it the check reads, and reads the File again where it
+  // needs the whole (the worker reads it a window at a time).
+  async function readList(file) {
+    if (file.size <= editLimit) return readFile(file);
+    const head = new Uint8Array(await file.slice(0, checkLimit).arrayBuffer());
+    const step = 4 * 1024 * 1024;
+    let lines = 0;
+    let lastByte = -1;
+    for (let at = 0; at < file.size; at += step) {
+      const part = new Uint8Array(await file.slice(at, at + step).arrayBuffer());
+      lines += KovetaList.countLines(part) + (lastByte === 0x0d && part[0] === 0x0a ? 1 : 0);
+      lastByte = part[part.length - 1];
+    }
+    return { name: file.name, file, size: file.size, lines, head: checkedPart(head, file.size) };
+  }
+
   function sizeText(n) {
     return n === 1 ? '1 byte' : `${n} bytes`;
   }
@@ -298,7 +323,7 @@
   function updateConvertForm() {
     const list = chosen.list;
     let note = 'No file chosen';
-    if (list) note = `${list.name}, ${sizeText(list.bytes.length)}${list.notAList ? `: ${list.notAList}` : ''}`;
+    if (list) note = `${list.name}, ${sizeText(listSize(list))}${list.notAList ? `: ${list.notAList}` : ''}`;
     $('list-note').textContent = note;
     $('rx-note').textContent = chosen.rx ? `${chosen.rx.name}, ${sizeText(chosen.rx.bytes.length)}` : 'None: a new image';
     $('tx-note').textContent = chosen.tx ? `${chosen.tx.name}, ${sizeText(chosen.tx.bytes.length)}` : 'None: a new image';
@@ -326,13 +351,13 @@
   // A new channel list: from a file, the example, the editor or a fix.
   function setList(list, { fromEditor = false } = {}) {
     chosen.list = list;
-    if (list) list.notAList = KovetaList.notAList(list.bytes);
+    if (list) list.notAList = KovetaList.notAList(list.bytes || list.head);
     clearResults();
     if (!fromEditor) editor.load(list);
     updateConvertForm();
     if (list && list.notAList) {
       $('convert-status').textContent = `${list.name} is ${list.notAList}, not a channel list.` +
-        (list.bytes.length ? ' Convert anyway to see what the console program makes of it.' : ' Converting it gives images with no channel.');
+        (listSize(list) ? ' Convert anyway to see what the console program makes of it.' : ' Converting it gives images with no channel.');
     } else if (list && !fromEditor) {
       $('convert-status').textContent = `${list.name} is ready to convert.`;
     } else if (!list) {
@@ -464,8 +489,8 @@
   // The check of a large list takes memory of some twenty times its size:
   // above checkLimit, the page checks the lines in its first checkLimit bytes.
   const checkLimit = 2 * 1024 * 1024;
-  function checkedPart(bytes) {
-    if (bytes.length <= checkLimit) return bytes;
+  function checkedPart(bytes, size = bytes.length) {
+    if (size <= checkLimit) return bytes;
     let end = checkLimit;
     while (end > 1 && !(bytes[end - 2] === 0x0d && bytes[end - 1] === 0x0a)) end--;
     return bytes.subarray(0, end > 1 ? end : checkLimit);
@@ -478,9 +503,9 @@
   async function convert() {
     if (running || !chosen.list) return;
     const list = chosen.list;
-    if (list.bytes.length > askAbove && confirmedList !== list) {
-      const lines = countLines(list.bytes);
-      $('size-question').textContent = `${list.name} is ${(list.bytes.length / 1048576).toFixed(1)} MB, ${lines.toLocaleString('en')} lines. ` +
+    if (listSize(list) > askAbove && confirmedList !== list) {
+      const lines = list.bytes ? countLines(list.bytes) : list.lines;
+      $('size-question').textContent = `${list.name} is ${(listSize(list) / 1048576).toFixed(1)} MB, ${lines.toLocaleString('en')} lines. ` +
         'Converting it takes a while and a few hundred megabytes of memory; the page stays usable and you can cancel.';
       $('size-confirm').hidden = false;
       $('size-yes').focus();
@@ -533,26 +558,33 @@
     clearResults();
     // A list from a file goes to the worker as the File, which the worker
     // reads as the converter does: no second copy of a large list.
-    const fromFile = list.file && list.file.size === list.bytes.length && hasWorker();
-    const inputs = (useFile) => {
-      const made = new Map([['koveta.chn', useFile ? list.file : list.bytes.slice()]]);
+    const fromFile = list.file && list.file.size === listSize(list) && hasWorker();
+    const inputs = async (useFile) => {
+      const made = new Map([['koveta.chn', useFile ? list.file : list.bytes ? list.bytes.slice() : await listBytes(list)]]);
       if (chosen.rx) made.set('kovetarx.bin', chosen.rx.bytes.slice());
       if (chosen.tx) made.set('kovetatx.bin', chosen.tx.bytes.slice());
       return made;
     };
-    let files = inputs(fromFile);
+    let files = await inputs(fromFile);
     $('convert-status').textContent = 'Converting…';
     await painted();
-    const lines = countLines(list.bytes);
+    const lines = list.bytes ? countLines(list.bytes) : list.lines;
     const progress = showProgress(lines, chosen.rx ? chosen.rx.bytes.length : 0);
     const summary = { head: listingHead, tail: listingTail };
     let result;
     try {
       result = await runOffThread('koveta', [], files, progress, summary);
     } catch (error) {
-      // The File could not be read again (changed since it was chosen): the bytes read then.
+      // The File could not be read again (changed since it was chosen): the
+      // bytes read then; a large list, whose bytes the page did not keep, is
+      // to be chosen again.
       if (!fromFile || error instanceof Cancelled) throw error;
-      files = inputs(false);
+      if (!list.bytes) {
+        clearResults();
+        $('convert-status').textContent = `${list.name} could not be read again (changed since it was chosen?): choose it again.`;
+        return;
+      }
+      files = await inputs(false);
       result = await runOffThread('koveta', [], files, progress, summary);
     }
     if (result.summary && result.summary.length > retireAbove) retireWorker();
@@ -560,10 +592,10 @@
     // The list came back unchanged: the page keeps its own.
     files.delete('koveta.chn');
     $('convert-status').textContent = 'Checking the list…';
-    const checked = checkedPart(list.bytes);
+    const checked = list.bytes ? checkedPart(list.bytes) : list.head;
     const checkObject = await checkReport(checked, runOffThread);
     if (result.summary && result.summary.length > retireAbove) retireWorker();
-    if (checkObject && checked.length < list.bytes.length) checkObject.partial = checkObject.channels;
+    if (checkObject && checked.length < listSize(list)) checkObject.partial = checkObject.channels;
     const check = checkObject ? KovetaList.readCheck(checkObject) : null;
     const listing = result.stdout;
     const report = result.status === 0 ? null : errorReport(listing);
@@ -598,7 +630,9 @@
     const list = chosen.list;
     if (!list) return;
     const name = list.name.replace(/( \(.*\))?$/, ' (CR LF line ends)');
-    setList({ name, bytes: KovetaList.withCrLf(list.bytes), edited: true, fixed: true });
+    const bytes = KovetaList.withCrLf(await listBytes(list));
+    if (chosen.list !== list) return;
+    setList({ name, bytes, edited: true, fixed: true });
     await convert();
   }
 
@@ -612,10 +646,11 @@
       return;
     }
     markListing(findings);
+    // Copies for the decoder only where it runs: not of a large list's images.
     const images = new Map();
     for (const name of ['KOVETARX.BIN', 'KOVETATX.BIN']) {
       const bytes = findFile(files, name.toLowerCase());
-      if (bytes) images.set(name, bytes.slice());
+      if (bytes) images.set(name, bytes);
     }
     if (images.size === 2 && images.get('KOVETARX.BIN').length > 8 * tableChannelLimit) {
       box.append(hint(`The channel table and the band chart are shown for lists of up to ${tableChannelLimit.toLocaleString('en')} channels; the images and the listing are complete.`));
@@ -627,6 +662,7 @@
       showFindings(box, findings, 0);
       return;
     }
+    for (const [name, bytes] of images) images.set(name, bytes.slice());
     const decoded = await decodeImages(images, ['KOVETARX.BIN', 'KOVETATX.BIN']);
     if (!decoded.report) {
       box.append(hint(`No channel table: ${decoded.errors.replace(/^koveta-decode: /, '').split('; ')[0].trim()}.`));
@@ -980,7 +1016,7 @@
     // A list from a file or the example: shown as it is, its bytes kept.
     // A large list is converted as it is, not shown for editing.
     load(list) {
-      const tooLarge = list && list.bytes.length > editLimit;
+      const tooLarge = list && listSize(list) > editLimit;
       const text = list && !list.notAList && !tooLarge ? consoleText(list.bytes) : '';
       $('list-text').value = text.replace(/\r\n|\r/g, '\n');
       this.rows = KovetaList.listRows(text);
@@ -1012,7 +1048,7 @@
     async check() {
       const list = chosen.list;
       const serial = ++this.checked;
-      if (!list || list.notAList || list.bytes.length > liveCheckLimit || !hasProgram('koveta-tools')) {
+      if (!list || list.notAList || listSize(list) > liveCheckLimit || !hasProgram('koveta-tools')) {
         this.mark(null);
         return;
       }
@@ -1247,9 +1283,9 @@
 
   // ---- Wiring ---------------------------------------------------------------
 
-  function onFile(input, assign) {
+  function onFile(input, assign, read = readFile) {
     input.addEventListener('change', async () => {
-      assign(input.files.length ? await readFile(input.files[0]) : null);
+      assign(input.files.length ? await read(input.files[0]) : null);
     });
   }
 
@@ -1262,7 +1298,7 @@
     return lower.endsWith('.bin') ? 'bin' : 'list';
   }
 
-  function onDrop(zone, take) {
+  function onDrop(zone, take, readAs = () => readFile) {
     zone.addEventListener('dragover', (event) => {
       event.preventDefault();
       zone.classList.add('dragging');
@@ -1271,7 +1307,7 @@
     zone.addEventListener('drop', async (event) => {
       event.preventDefault();
       zone.classList.remove('dragging');
-      for (const file of event.dataTransfer.files) take(sideOf(file.name), await readFile(file));
+      for (const file of event.dataTransfer.files) take(sideOf(file.name), await readAs(sideOf(file.name))(file));
     });
   }
 
@@ -1286,7 +1322,7 @@
     return { list, messages, status: result.status };
   }
 
-  const isCsv = (file) => /\.csv$/i.test(file.name) || /^\s*"?Location"?,/.test(consoleText(file.bytes.subarray(0, 64)));
+  const isCsv = (file) => /\.csv$/i.test(file.name) || /^\s*"?Location"?,/.test(consoleText((file.bytes || file.head).subarray(0, 64)));
 
   // A chosen or dropped list: a CHIRP CSV is imported first.
   async function takeList(file) {
@@ -1298,7 +1334,7 @@
       setList(file);
       return;
     }
-    const imported = await importChirpCsv(new TextDecoder().decode(file.bytes));
+    const imported = await importChirpCsv(new TextDecoder().decode(await listBytes(file)));
     if (!imported.list) {
       setList(null);
       $('convert-status').textContent = `${file.name} could not be imported as a CHIRP CSV export: ${imported.messages || 'no list came of it'}.`;
@@ -1318,7 +1354,7 @@
     }
     $('chip').addEventListener('change', showChipDownloads);
     editor.wire();
-    onFile($('list-file'), (f) => takeList(f).catch(showCrash('convert-status')));
+    onFile($('list-file'), (f) => takeList(f).catch(showCrash('convert-status')), readList);
     onFile($('rx-file'), (f) => { chosen.rx = f; clearResults(); updateConvertForm(); });
     onFile($('tx-file'), (f) => { chosen.tx = f; clearResults(); updateConvertForm(); });
     onDrop($('convert-form'), (side, f) => {
@@ -1329,7 +1365,7 @@
       } else {
         takeList(f).catch(showCrash('convert-status'));
       }
-    });
+    }, (side) => (side === 'rx' || side === 'tx' ? readFile : readList));
     $('example-button').addEventListener('click', () => {
       setList({ name: 'koveta.chn (example)', bytes: base64Bytes(programs.example) });
       $('convert-status').textContent = 'The example list is ready: 44 channels on 2 m and 70 cm.';
