@@ -410,6 +410,21 @@
     return n;
   }
 
+  // The CR LF count of a list read in pieces: a CR ending one piece and an
+  // LF starting the next are one line end.
+  function lineCounter() {
+    let count = 0;
+    let last = -1;
+    return {
+      push(piece) {
+        if (!piece.length) return;
+        count += countLines(piece) + (last === 0x0d && piece[0] === 0x0a ? 1 : 0);
+        last = piece[piece.length - 1];
+      },
+      get count() { return count; },
+    };
+  }
+
   // ---- Chips, padding, Intel HEX, verification ----------------------------
 
   const chips = [
@@ -460,7 +475,7 @@
   const api = {
     parseDecimal, decimalText, frequencyCell, transmitCell, rowLine, gridList, listRows, fieldCell,
     notAList, readCheck, findingText, findingPlace, withCrLf, chips, padded, intelHex, verifyDump, isBlankRow,
-    recordsListed, listingLines, listingSummary, countLines,
+    recordsListed, listingLines, listingSummary, countLines, lineCounter,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.KovetaList = api;

@@ -161,14 +161,9 @@
     if (file.size <= editLimit) return readFile(file);
     const head = new Uint8Array(await file.slice(0, checkLimit).arrayBuffer());
     const step = 4 * 1024 * 1024;
-    let lines = 0;
-    let lastByte = -1;
-    for (let at = 0; at < file.size; at += step) {
-      const part = new Uint8Array(await file.slice(at, at + step).arrayBuffer());
-      lines += KovetaList.countLines(part) + (lastByte === 0x0d && part[0] === 0x0a ? 1 : 0);
-      lastByte = part[part.length - 1];
-    }
-    return { name: file.name, file, size: file.size, lines, head: checkedPart(head, file.size) };
+    const lines = KovetaList.lineCounter();
+    for (let at = 0; at < file.size; at += step) lines.push(new Uint8Array(await file.slice(at, at + step).arrayBuffer()));
+    return { name: file.name, file, size: file.size, lines: lines.count, head: checkedPart(head, file.size) };
   }
 
   function sizeText(n) {
@@ -581,6 +576,8 @@
       if (!fromFile || error instanceof Cancelled) throw error;
       if (!list.bytes) {
         clearResults();
+        // Emptied, so that choosing the same file again is a change.
+        $('list-file').value = '';
         $('convert-status').textContent = `${list.name} could not be read again (changed since it was chosen?): choose it again.`;
         return;
       }
@@ -1052,7 +1049,8 @@
         this.mark(null);
         return;
       }
-      const report = await checkReport(list.bytes);
+      // A list not kept as bytes: its checked part is all of it below checkLimit.
+      const report = await checkReport(list.bytes || list.head);
       if (serial !== this.checked || chosen.list !== list) return;
       this.mark(KovetaList.readCheck(report));
     },

@@ -847,6 +847,31 @@ describe('workbench', () => {
     await context.close();
   });
 
+  // A list above the editor's limit is not kept in the page: the worker
+  // reads the chosen file again. Changed since it was chosen, it cannot be
+  // read: the page says so and offers nothing; chosen again, it converts.
+  test('a large list changed after it was chosen is to be chosen again', async () => {
+    const { context, page, errors } = await openPage();
+    const line = '  145500    145000\r\n';
+    const path = scratch('koveta.chn', line.repeat(12000));
+    await page.setInputFiles('#list-file', path);
+    await page.waitForFunction(() => !document.getElementById('convert-button').disabled);
+    assert.match(await page.textContent('#list-note'), /240000 bytes/);
+    writeFileSync(path, line.repeat(12001));
+    await page.click('#convert-button');
+    await page.waitForFunction(() => !document.getElementById('convert-button').disabled);
+    assert.match(await page.textContent('#convert-status'), /could not be read again/);
+    assert.deepEqual(await liveDownloads(page), []);
+    assert.equal(await page.isDisabled('#convert-button'), false);
+    await page.setInputFiles('#list-file', path);
+    await page.waitForFunction(() => /240020 bytes/.test(document.getElementById('list-note').textContent));
+    await convertAndWait(page);
+    assert.match(await page.textContent('#run-end'), /Records written: 12001 to the receive image/);
+    assert.equal((await download(page, '#download-rx')).length, 12001 * 8 + 3);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   // axe-core on every state of the page, in light and dark.
   const axePath = require.resolve('axe-core/axe.min.js');
   async function axeViolations(page) {

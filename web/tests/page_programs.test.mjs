@@ -140,6 +140,23 @@ test('LF alone becomes CR LF; CR LF and a lone CR stay', () => {
   assert.deepEqual(list.withCrLf(bytes('a\nb\r\nc\rd\n')), bytes('a\r\nb\r\nc\rd\r\n'));
 });
 
+test('a list read in pieces counts its CR LF line ends as the whole list does, cut anywhere', () => {
+  const text = '  145500    145000\r\n\r\r\n\n\r\nx\ry\r\n\r';
+  const whole = text.split('\r\n').length - 1;
+  const bytes = Uint8Array.from(Buffer.from(text, 'latin1'));
+  for (let size = 1; size <= bytes.length; size++) {
+    const counter = list.lineCounter();
+    for (let at = 0; at < bytes.length; at += size) counter.push(bytes.subarray(at, at + size));
+    assert.equal(counter.count, whole, `pieces of ${size} bytes`);
+  }
+  // Two pieces cut at every place, an empty piece between them.
+  for (let cut = 0; cut <= bytes.length; cut++) {
+    const counter = list.lineCounter();
+    for (const piece of [bytes.subarray(0, cut), new Uint8Array(0), bytes.subarray(cut)]) counter.push(piece);
+    assert.equal(counter.count, whole, `cut after ${cut} bytes`);
+  }
+});
+
 test('files that are no channel list are named, lists are not', () => {
   const cases = [
     [[], 'an empty file'], [[0x89, 0x50, 0x4e, 0x47, 13, 10], 'a PNG picture'], [[0xff, 0xfe, 0x31, 0], 'a text saved as UTF-16'],
