@@ -153,6 +153,32 @@
     return list.bytes || new Uint8Array(await list.file.arrayBuffer());
   }
 
+  // The lines of a file, read through one buffer used again for every
+  // window (no garbage of the file's size left for the collector), or a
+  // window at a time where the browser's streams cannot fill a given buffer.
+  async function countFileLines(file) {
+    const lines = KovetaList.lineCounter();
+    const step = 1024 * 1024;
+    let reader = null;
+    try {
+      reader = file.stream().getReader({ mode: 'byob' });
+    } catch {
+      reader = null;
+    }
+    if (reader) {
+      let buffer = new ArrayBuffer(step);
+      for (;;) {
+        const { done, value } = await reader.read(new Uint8Array(buffer));
+        if (done) break;
+        lines.push(value);
+        buffer = value.buffer;
+      }
+      return lines.count;
+    }
+    for (let at = 0; at < file.size; at += step) lines.push(new Uint8Array(await file.slice(at, at + step).arrayBuffer()));
+    return lines.count;
+  }
+
   // A chosen channel list. A large one (above what the editor shows) is
   // not kept as bytes: the page keeps its File, its size, its line count
   // and the part of it the check reads, and reads the File again where it
@@ -160,10 +186,7 @@
   async function readList(file) {
     if (file.size <= editLimit) return readFile(file);
     const head = new Uint8Array(await file.slice(0, checkLimit).arrayBuffer());
-    const step = 4 * 1024 * 1024;
-    const lines = KovetaList.lineCounter();
-    for (let at = 0; at < file.size; at += step) lines.push(new Uint8Array(await file.slice(at, at + step).arrayBuffer()));
-    return { name: file.name, file, size: file.size, lines: lines.count, head: checkedPart(head, file.size) };
+    return { name: file.name, file, size: file.size, lines: await countFileLines(file), head: checkedPart(head, file.size) };
   }
 
   function sizeText(n) {
