@@ -209,6 +209,13 @@
     return f.column ? `Line ${f.line}, column ${f.column}` : `Line ${f.line}`;
   }
 
+  // A list saved with LF line ends: an LF and no CR LF anywhere in bytes.
+  function lfOnly(bytes) {
+    if (!bytes || bytes.indexOf(0x0a) < 0) return false;
+    for (let i = 1; i < bytes.length; i++) if (bytes[i] === 0x0a && bytes[i - 1] === 0x0d) return false;
+    return true;
+  }
+
   // LF alone to CR LF; CR LF and lone CR stay as they are.
   function withCrLf(bytes) {
     const out = [];
@@ -474,7 +481,7 @@
 
   const api = {
     parseDecimal, decimalText, frequencyCell, transmitCell, rowLine, gridList, listRows, fieldCell,
-    notAList, readCheck, findingText, findingPlace, withCrLf, chips, padded, intelHex, verifyDump, isBlankRow,
+    notAList, readCheck, findingText, findingPlace, lfOnly, withCrLf, chips, padded, intelHex, verifyDump, isBlankRow,
     recordsListed, listingLines, listingSummary, countLines, lineCounter,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;

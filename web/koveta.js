@@ -399,6 +399,15 @@
     return 'clean';
   }
 
+  // The button that rewrites an LF-only list with CR LF and converts again.
+  function lineEndFix() {
+    const fix = element('button', 'fix', 'Use CR LF line ends and convert again');
+    fix.type = 'button';
+    fix.id = 'fix-line-ends';
+    fix.addEventListener('click', () => fixLineEnds().catch(showCrash('convert-status')));
+    return fix;
+  }
+
   function showRunEnd(run) {
     const { status, report, listed, listing, check, list, state } = run;
     const box = $('run-end');
@@ -417,6 +426,11 @@
         ? `Stopped at ${KovetaList.findingPlace(cause).toLowerCase()}: ${KovetaList.findingText(cause)}`
         : `Stopped: ${report ? report.text : 'the run ended with an error'}`;
       box.append(element('p', '', 'The images hold only what was written before the stop: they are no finished result.'));
+      // A list of LF lines longer than a line may be stops before the check can call it LF-only.
+      if ((check && check.lfOnly) || KovetaList.lfOnly(list.bytes || list.head)) {
+        box.append(element('p', '', 'This list has LF line ends: the converter ends a line only at CR LF, so its lines ran together into one, longer than a line may be.'));
+        box.append(lineEndFix());
+      }
       if (recordsNote) box.append(recordsNote);
       box.append(element('p', 'console-heading', 'What the console program prints:'));
       if (report) box.append(element('pre', 'report', report.text));
@@ -430,11 +444,7 @@
     } else if (check && check.lfOnly) {
       title.textContent = 'This list has LF line ends, so it reads as one channel';
       box.append(element('p', '', 'The converter ends a line only at CR LF. The list was saved with LF alone (as most editors on Linux, macOS, ChromeOS and phones save), so all its lines ran into the first.'));
-      const fix = element('button', 'fix', 'Use CR LF line ends and convert again');
-      fix.type = 'button';
-      fix.id = 'fix-line-ends';
-      fix.addEventListener('click', () => fixLineEnds().catch(showCrash('convert-status')));
-      box.append(fix);
+      box.append(lineEndFix());
     } else if (warnings.length) {
       title.textContent = `Converted, with ${warnings.length} warning${warnings.length === 1 ? '' : 's'}`;
     } else {

@@ -527,6 +527,26 @@ describe('workbench', () => {
       await context.close();
     });
 
+    test(`${name}: an LF-only list too long for one line stops, and the fix converts every channel`, async () => {
+      const { context, page } = await openPage({ viewport });
+      // 2,000 channels of 19 bytes with LF: one line of 38,000 characters to the converter.
+      const lines = [];
+      for (let i = 0; i < 2000; i++) {
+        const rx = 145000 + 12.5 * (i % 160);
+        lines.push(`${String(rx).padStart(8)}  ${String(rx - 600).padStart(8)}`);
+      }
+      await page.setInputFiles('#list-file', scratch('koveta.chn', lines.join('\n') + '\n'));
+      await convertAndWait(page);
+      assert.equal(await page.getAttribute('body', 'data-state'), 'stopped');
+      assert.match(await page.textContent('#run-end'), /LF line ends/);
+      await page.click('#fix-line-ends');
+      await page.waitForSelector('body[data-state="clean"]');
+      await assertResultInView(page);
+      assert.match(await page.textContent('#run-end'), /Records written: 2000 to the receive image, 2000 to the transmit image/);
+      assert.deepEqual(await download(page, '#download-list'), Buffer.from(lines.join('\r\n') + '\r\n', 'latin1'));
+      await context.close();
+    });
+
     test(`${name}: a stopped run leads with the plain cause, the console report below`, async () => {
       const { context, page } = await openPage({ viewport });
       await page.setInputFiles('#list-file', join(goldenDir, 'overflow_mid_list', 'koveta.chn'));
