@@ -20,7 +20,7 @@ ConsoleWriter::ConsoleWriter(platform::Platform& platform, bool redirected)
 void ConsoleWriter::printSingle(Single value, ItemSeparator separator) {
   NumberText text = singleText(value);
   text.append(' ');
-  printInPlace(text.begin(), text.end(), separator);
+  printInPlace<true>(text.begin(), text.end(), separator);
 }
 
 // Texts of the listing are short and are put together on the stack; a

@@ -42,8 +42,12 @@ class ConsoleWriter {
   // The item stands at [begin, end) with two bytes free before it and
   // 2 + zoneWidth after it: puts a line end from the fit check and the
   // separator's bytes around it, moves the column and writes it all.
+  // A short item (the caller's promise) is not empty and at most a line
+  // wide: its column cannot pass 81 and its output is never empty, so the
+  // layout leaves out the clamp and the test for nothing to write.
+  template <bool shortItem = false>
   void printInPlace(char* begin, char* end, ItemSeparator separator);
-  template <ItemSeparator separator>
+  template <ItemSeparator separator, bool shortItem>
   void printInPlaceWith(char* begin, char* end);
 
   platform::Platform& platform_;
@@ -61,29 +65,30 @@ inline void ConsoleWriter::printInteger(Integer value, ItemSeparator separator) 
   std::array<char, roomBefore + longestText + 1 + roomAfter> buffer;
   char* const blank = buffer.data() + roomBefore + longestText;
   *blank = ' ';
-  printInPlace(putIntegerText(blank, value), blank + 1, separator);
+  printInPlace<true>(putIntegerText(blank, value), blank + 1, separator);
 }
 
 // Hands over the whole output of one item (a line end from the fit check,
 // the item, its separator) in one write, so nothing is held back between
 // calls. The console and redirected output get the same bytes.
+template <bool shortItem>
 inline void ConsoleWriter::printInPlace(char* begin, char* end, ItemSeparator separator) {
   switch (separator) {
     case ItemSeparator::adjacent:
-      printInPlaceWith<ItemSeparator::adjacent>(begin, end);
+      printInPlaceWith<ItemSeparator::adjacent, shortItem>(begin, end);
       return;
     case ItemSeparator::nextZone:
-      printInPlaceWith<ItemSeparator::nextZone>(begin, end);
+      printInPlaceWith<ItemSeparator::nextZone, shortItem>(begin, end);
       return;
     case ItemSeparator::endOfLine:
-      printInPlaceWith<ItemSeparator::endOfLine>(begin, end);
+      printInPlaceWith<ItemSeparator::endOfLine, shortItem>(begin, end);
       return;
   }
 }
 
 // One copy of the layout per separator, so that a print call makes no
 // choice its separator has already made.
-template <ItemSeparator separator>
+template <ItemSeparator separator, bool shortItem>
 inline void ConsoleWriter::printInPlaceWith(char* begin, char* end) {
   // The columns used so far, counted in 64 bits: a long run of long texts
   // cannot wrap them, and used + length cannot overflow.
@@ -123,11 +128,18 @@ inline void ConsoleWriter::printInPlaceWith(char* begin, char* end) {
     }
   }
 
-  constexpr std::uint64_t maxColumn = std::numeric_limits<unsigned>::max();
-  column_ = static_cast<unsigned>(used < maxColumn ? used + 1 : maxColumn);
-  if (end != begin) {
-    platform_.writeOutput(platform::ConstBytes(reinterpret_cast<const std::uint8_t*>(begin),
-                                               static_cast<std::size_t>(end - begin)));
+  const auto size = static_cast<std::size_t>(end - begin);
+  const platform::ConstBytes bytes(reinterpret_cast<const std::uint8_t*>(begin), size);
+  if constexpr (shortItem) {
+    // At most 80 columns used (the fit check and the separators keep it so).
+    column_ = static_cast<unsigned>(used) + 1;
+    // Never empty: tells the compiler so, which drops the write's own test.
+    if (size == 0) __builtin_unreachable();
+    platform_.writeOutput(bytes);
+  } else {
+    constexpr std::uint64_t maxColumn = std::numeric_limits<unsigned>::max();
+    column_ = static_cast<unsigned>(used < maxColumn ? used + 1 : maxColumn);
+    if (size != 0) platform_.writeOutput(bytes);
   }
 }
 
