@@ -25,9 +25,10 @@ Extended ext(Single value) { return Extended::fromSingle(value); }
 // An image offset that is a whole number in [0, 2^24): every position the
 // record loop computes from it is a small whole number, so the loop's
 // arithmetic is exact and cannot overflow.
+constexpr Single smallOffsetLimit = 16777216.0f;  // 2^24
+
 bool isSmallWholeOffset(Single offset) {
-  constexpr Single limit = 16777216.0f;
-  return offset >= 0.0f && offset < limit &&
+  return offset >= 0.0f && offset < smallOffsetLimit &&
          static_cast<Single>(static_cast<std::int32_t>(offset)) == offset;
 }
 
@@ -77,8 +78,21 @@ Single ConversionRun::scanField(Integer start, CallSite takeSite, CallSite scanS
 void ConversionRun::convertLine() {
   emitRecord(receiveCounts(state_.rxFrequency), receiveFile_);
   emitRecord(transmitCounts(state_.txFrequency), transmitFile_);
-  state_.imageOffset =
-      storeSingle(ext(state_.imageOffset) + ext(recordLength), site::storeImageOffset);
+  const Single offset = state_.imageOffset;
+  if (!generalRecordLoopOnly_ && isSmallWholeOffset(offset) &&
+      offset <= smallOffsetLimit - recordLength) {
+    state_.imageOffset = smallOffsetSumShortcut(offset);
+  } else {
+    state_.imageOffset = storeSingle(ext(offset) + ext(recordLength), site::storeImageOffset);
+  }
+}
+
+// The next image offset in integers, for a whole offset whose sum is at most
+// 2^24 and so a Single as it stands: the extended sum and its store give
+// the same value and cannot fail.
+Single ConversionRun::smallOffsetSumShortcut(Single offset) {
+  return static_cast<Single>(static_cast<std::int32_t>(offset) +
+                             static_cast<std::int32_t>(recordLength));
 }
 
 void ConversionRun::emitRecord(const Counts& counts, Integer f) {
