@@ -19,6 +19,15 @@ enum class ItemSeparator : std::uint8_t { adjacent, nextZone, endOfLine };
 inline constexpr unsigned lineWidth = 80;
 inline constexpr unsigned zoneWidth = 14;
 
+// The blanks from a line's first used columns to the next zone, for 0 to 80.
+inline constexpr auto blanksToNextZone = [] {
+  std::array<std::uint8_t, lineWidth + 1> blanks{};
+  for (unsigned used = 0; used <= lineWidth; ++used) {
+    blanks[used] = static_cast<std::uint8_t>(zoneWidth - used % zoneWidth);
+  }
+  return blanks;
+}();
+
 // The console writer of the progress listing: items in print zones on
 // 80-column lines ending CR LF. Every print call hands its bytes to standard
 // output before it returns; nothing is held back.
@@ -114,7 +123,13 @@ inline void ConsoleWriter::printInPlaceWith(char* begin, char* end) {
     // A zone is used only when all its columns lie on the line. The room
     // after the item takes a whole zone's blanks, so they are put there in
     // one piece and the end moved by as many as are needed.
-    const std::uint64_t blanks = zoneWidth - used % zoneWidth;  // 1 to 14
+    // 1 to 14; a short item's columns (at most 80) look it up.
+    std::uint64_t blanks = 0;
+    if constexpr (shortItem) {
+      blanks = blanksToNextZone[static_cast<std::size_t>(used)];
+    } else {
+      blanks = zoneWidth - used % zoneWidth;
+    }
     if (used + blanks + zoneWidth <= lineWidth) {
       static constexpr char zoneOfBlanks[zoneWidth + 1] = "              ";
       std::memcpy(end, zoneOfBlanks, zoneWidth);
