@@ -116,16 +116,19 @@ void ConversionRun::emitRecord(const Counts& counts, Integer f) {
 void ConversionRun::smallOffsetRecordShortcut(const std::array<Integer, 8>& values, Integer f) {
   const auto offset = static_cast<std::int32_t>(state_.imageOffset);
   files::ImageWords image(table_, f);
+  // Every position is at least 1: the image is checked once, as the first
+  // write would check it.
+  image.checkWritable(offset + 1, site::elementWrite);
   // The loop counter is stored once, where the loop leaves it: a write that
   // fails ends the run, and nothing reads the counter after that.
   for (std::int32_t element = 1; element <= 8; ++element) {
     const Integer value = values[static_cast<std::size_t>(element - 1)];
-    image.writeAt(offset + element, value, site::elementWrite);
+    image.writeCheckedAt(offset + element, value, site::elementWrite);
     // The values line: each value printed right after its write.
     writer_.printInteger(value, ItemSeparator::adjacent);
   }
   state_.elementIndex = 9;
-  image.writeAt(offset + 10, trailerWord, site::trailerWrite);
+  image.writeCheckedAt(offset + 10, trailerWord, site::trailerWrite);
 }
 
 void ConversionRun::emitRecordAtAnyOffset(const std::array<Integer, 8>& values, Integer f) {
