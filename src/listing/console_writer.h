@@ -44,7 +44,10 @@ class ConsoleWriter {
   void printSingle(Single value, ItemSeparator separator);
   void printText(std::string_view text, ItemSeparator separator);
 
-  unsigned column() const { return column_; }
+  unsigned column() const {
+    constexpr std::uint64_t maxColumn = std::numeric_limits<unsigned>::max();
+    return static_cast<unsigned>(used_ < maxColumn ? used_ + 1 : maxColumn);
+  }
   bool redirected() const { return redirected_; }
 
  private:
@@ -52,8 +55,9 @@ class ConsoleWriter {
   // 2 + zoneWidth after it: puts a line end from the fit check and the
   // separator's bytes around it, moves the column and writes it all.
   // A short item (the caller's promise) is not empty and at most a line
-  // wide: its column cannot pass 81 and its output is never empty, so the
-  // layout leaves out the clamp and the test for nothing to write.
+  // wide: its columns stay within the line and its output is never empty,
+  // so the layout looks up the blanks to the next zone and leaves out the
+  // test for nothing to write.
   template <bool shortItem = false>
   void printInPlace(char* begin, char* end, ItemSeparator separator);
   template <ItemSeparator separator, bool shortItem>
@@ -61,7 +65,10 @@ class ConsoleWriter {
 
   platform::Platform& platform_;
   bool redirected_;
-  unsigned column_ = 1;
+  // The columns used on the current line, counted in 64 bits: a long run of
+  // long texts cannot wrap them, and used + length cannot overflow (the fit
+  // check starts a fresh line before a second item).
+  std::uint64_t used_ = 0;
 };
 
 // The print calls of every line are inline where they are made, so that a
@@ -99,9 +106,7 @@ inline void ConsoleWriter::printInPlace(char* begin, char* end, ItemSeparator se
 // choice its separator has already made.
 template <ItemSeparator separator, bool shortItem>
 inline void ConsoleWriter::printInPlaceWith(char* begin, char* end) {
-  // The columns used so far, counted in 64 bits: a long run of long texts
-  // cannot wrap them, and used + length cannot overflow.
-  std::uint64_t used = column_ - 1;
+  std::uint64_t used = used_;
   const auto length = static_cast<std::uint64_t>(end - begin);
 
   // Fit check: an item goes to a fresh line unless it ends at column 80 or
@@ -143,17 +148,14 @@ inline void ConsoleWriter::printInPlaceWith(char* begin, char* end) {
     }
   }
 
+  used_ = used;
   const auto size = static_cast<std::size_t>(end - begin);
   const platform::ConstBytes bytes(reinterpret_cast<const std::uint8_t*>(begin), size);
   if constexpr (shortItem) {
-    // At most 80 columns used (the fit check and the separators keep it so).
-    column_ = static_cast<unsigned>(used) + 1;
     // Never empty: tells the compiler so, which drops the write's own test.
     if (size == 0) __builtin_unreachable();
     platform_.writeOutput(bytes);
   } else {
-    constexpr std::uint64_t maxColumn = std::numeric_limits<unsigned>::max();
-    column_ = static_cast<unsigned>(used < maxColumn ? used + 1 : maxColumn);
     if (size != 0) platform_.writeOutput(bytes);
   }
 }
