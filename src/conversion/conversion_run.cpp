@@ -25,9 +25,10 @@ Extended ext(Single value) { return Extended::fromSingle(value); }
 // An image offset that is a whole number in [0, 2^24): every position the
 // record loop computes from it is a small whole number, so the loop's
 // arithmetic is exact and cannot overflow.
+constexpr Single smallOffsetLimit = 16777216.0f;  // 2^24
+
 bool isSmallWholeOffset(Single offset) {
-  constexpr Single limit = 16777216.0f;
-  return offset >= 0.0f && offset < limit &&
+  return offset >= 0.0f && offset < smallOffsetLimit &&
          static_cast<Single>(static_cast<std::int32_t>(offset)) == offset;
 }
 
@@ -77,8 +78,21 @@ Single ConversionRun::scanField(Integer start, CallSite takeSite, CallSite scanS
 void ConversionRun::convertLine() {
   emitRecord(receiveCounts(state_.rxFrequency), receiveFile_);
   emitRecord(transmitCounts(state_.txFrequency), transmitFile_);
-  state_.imageOffset =
-      storeSingle(ext(state_.imageOffset) + ext(recordLength), site::storeImageOffset);
+  const Single offset = state_.imageOffset;
+  if (!generalRecordLoopOnly_ && isSmallWholeOffset(offset) &&
+      offset <= smallOffsetLimit - recordLength) {
+    state_.imageOffset = smallOffsetSumShortcut(offset);
+  } else {
+    state_.imageOffset = storeSingle(ext(offset) + ext(recordLength), site::storeImageOffset);
+  }
+}
+
+// The next image offset in integers, for a whole offset whose sum is at most
+// 2^24 and so a Single as it stands: the extended sum and its store give
+// the same value and cannot fail.
+Single ConversionRun::smallOffsetSumShortcut(Single offset) {
+  return static_cast<Single>(static_cast<std::int32_t>(offset) +
+                             static_cast<std::int32_t>(recordLength));
 }
 
 void ConversionRun::emitRecord(const Counts& counts, Integer f) {
@@ -102,15 +116,19 @@ void ConversionRun::emitRecord(const Counts& counts, Integer f) {
 void ConversionRun::smallOffsetRecordShortcut(const std::array<Integer, 8>& values, Integer f) {
   const auto offset = static_cast<std::int32_t>(state_.imageOffset);
   files::ImageWords image(table_, f);
-  state_.elementIndex = 1;
+  // Every position is at least 1: the image is checked once, as the first
+  // write would check it.
+  image.checkWritable(offset + 1, site::elementWrite);
+  // The loop counter is stored once, where the loop leaves it: a write that
+  // fails ends the run, and nothing reads the counter after that.
   for (std::int32_t element = 1; element <= 8; ++element) {
     const Integer value = values[static_cast<std::size_t>(element - 1)];
-    image.writeAt(offset + element, value, site::elementWrite);
+    image.writeCheckedAt(offset + element, value, site::elementWrite);
     // The values line: each value printed right after its write.
     writer_.printInteger(value, ItemSeparator::adjacent);
-    state_.elementIndex = static_cast<Single>(element + 1);
   }
-  image.writeAt(offset + 10, trailerWord, site::trailerWrite);
+  state_.elementIndex = 9;
+  image.writeCheckedAt(offset + 10, trailerWord, site::trailerWrite);
 }
 
 void ConversionRun::emitRecordAtAnyOffset(const std::array<Integer, 8>& values, Integer f) {

@@ -45,8 +45,9 @@ class ConversionRun {
   void convertLine();
 
   RunState& state() { return state_; }
-  // Every record through the general loop, never the small-offset
-  // shortcut: for the test that holds the two together.
+  // Every record through the general loop and every offset through the
+  // extended sum, never the small-offset shortcuts: for the test that holds
+  // them together.
   void useGeneralRecordLoopOnly() { generalRecordLoopOnly_ = true; }
 
  private:
@@ -58,6 +59,9 @@ class ConversionRun {
   // beside the general loop (docs/performance.md lists it).
   void smallOffsetRecordShortcut(const std::array<Integer, 8>& values, Integer f);
   void emitRecordAtAnyOffset(const std::array<Integer, 8>& values, Integer f);
+  // The image offset plus a record's length in integers, where the sum is
+  // exact: a fast path beside the extended sum (docs/performance.md).
+  static Single smallOffsetSumShortcut(Single offset);
 
   files::FileTable& table_;
   listing::ConsoleWriter& writer_;

@@ -31,6 +31,15 @@ class ImageWords {
   // request.
   void writeAt(std::int32_t position, Integer value, CallSite site);
 
+  // For a run of writes whose positions are all at least 1: refuses as the
+  // first write would (with that write's position and site), so that the
+  // writes after it (writeCheckedAt) need not test again.
+  void checkWritable(std::int32_t firstPosition, CallSite site) const {
+    if (firstPosition < 1 || !writable_) refuse(firstPosition, site);
+  }
+  // writeAt after checkWritable, for a position of at least 1.
+  void writeCheckedAt(std::int32_t position, Integer value, CallSite site);
+
  private:
   // The error of a write refused before its request: a position before the
   // first, no file open under the number, a file open for input.
@@ -48,7 +57,10 @@ class ImageWords {
 
 inline void ImageWords::writeAt(std::int32_t position, Integer value, CallSite site) {
   if (position < 1 || !writable_) refuse(position, site);
+  writeCheckedAt(position, value, site);
+}
 
+inline void ImageWords::writeCheckedAt(std::int32_t position, Integer value, CallSite site) {
   auto word = static_cast<std::uint16_t>(value);
   const std::array<std::uint8_t, 2> bytes = {static_cast<std::uint8_t>(word & 0xFF),
                                              static_cast<std::uint8_t>(word >> 8)};

@@ -16,11 +16,20 @@ static_assert(NumberText::roomBefore >= ConsoleWriter::roomBefore &&
 ConsoleWriter::ConsoleWriter(platform::Platform& platform, bool redirected)
     : platform_(platform), redirected_(redirected) {}
 
-// A number item is its text and one blank.
+// A number item is its text and one blank. A small whole number's text is
+// an Integer's of at most seven digits, put together as printInteger does.
 void ConsoleWriter::printSingle(Single value, ItemSeparator separator) {
+  if (const auto whole = smallWholeSingle(value)) {
+    constexpr std::size_t longestText = 8;
+    std::array<char, roomBefore + longestText + 1 + roomAfter> buffer;
+    char* const blank = buffer.data() + roomBefore + longestText;
+    *blank = ' ';
+    printInPlace<true>(putIntegerText(blank, *whole), blank + 1, separator);
+    return;
+  }
   NumberText text = singleText(value);
   text.append(' ');
-  printInPlace(text.begin(), text.end(), separator);
+  printInPlace<true>(text.begin(), text.end(), separator);
 }
 
 // Texts of the listing are short and are put together on the stack; a

@@ -256,6 +256,14 @@ NumberText integerText(std::int32_t value) {
 
 std::string formatInteger(std::int32_t value) { return std::string(integerText(value).view()); }
 
+std::optional<std::int32_t> smallWholeSingle(Single value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto whole =
+      smallWholeNumberShortcut(static_cast<int>((bits >> 23) & 0xFF), bits & 0x7FFFFF);
+  if (!whole) return std::nullopt;
+  return (bits >> 31) != 0 ? -*whole : *whole;
+}
+
 NumberText singleText(Single value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;

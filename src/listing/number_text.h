@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,10 @@ std::string formatInteger(std::int32_t value);
 // The sign position and the value rounded to 7 significant digits, in fixed
 // or exponent form. The value must be finite.
 NumberText singleText(Single value);
+// The whole number of a Single that is whole and below 10^7 in magnitude,
+// whose text is that of the Integer (the small-whole-number shortcut);
+// none for any other value.
+std::optional<std::int32_t> smallWholeSingle(Single value);
 std::string formatSingle(Single value);
 
 }  // namespace koveta::listing

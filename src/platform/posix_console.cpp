@@ -121,7 +121,8 @@ PosixPlatform::PosixPlatform() {
 void PosixPlatform::writeOutput(ConstBytes data) {
   if (data.empty()) return;
   const ssize_t written = write(outputFd, data.data(), data.size());
-  if (written >= 0 && static_cast<std::size_t>(written) == data.size()) return;
+  // A failure (-1) compares as the largest size, never equal to data.size().
+  if (static_cast<std::size_t>(written) == data.size()) return;
   writeRemainingOutput(data, written);
 }
 

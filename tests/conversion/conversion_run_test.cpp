@@ -272,10 +272,11 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"negative", -8, {}, 0, {{error::badRecordNumber, site::elementWrite}}}),
     [](const ::testing::TestParamInfo<OffsetCase>& param) { return param.param.name; });
 
-// The small-offset shortcut of the record loop against the general loop:
-// the same writes, listing, loop counter and next offset, over whole
-// offsets from 0 to the last record below 2^24 and frequencies that make
-// every record value take one and two digits.
+// The small-offset shortcuts of the record loop and of the next offset
+// against the general loop and the extended sum: the same writes, listing,
+// loop counter and next offset, over whole offsets from 0 to the last
+// record below 2^24 (and the whole offsets above it whose sum rounds) and
+// frequencies that make every record value take one and two digits.
 TEST(ConversionRun, SmallOffsetShortcutAgreesWithTheGeneralRecordLoop) {
   struct Run {
     std::vector<WriteRecorder::Write> writes;
@@ -300,8 +301,8 @@ TEST(ConversionRun, SmallOffsetShortcutAgreesWithTheGeneralRecordLoop) {
                run.state().elementIndex};
   };
   int compared = 0;
-  for (const Single offset :
-       {0.0f, 8.0f, 1000.0f, 65528.0f, 1048576.0f, 16777200.0f, 16777208.0f}) {
+  for (const Single offset : {0.0f, 8.0f, 1000.0f, 65528.0f, 1048576.0f, 16777200.0f, 16777208.0f,
+                              16777209.0f, 16777215.0f}) {
     for (const auto& [rx, tx] : {std::pair{145500.0f, 145500.0f}, std::pair{438012.5f, 430412.5f},
                                  std::pair{21600.0f, 0.0f}, std::pair{1234567.5f, 3.0f}}) {
       SCOPED_TRACE(::testing::Message() << "offset " << offset << ", rx " << rx << ", tx " << tx);
@@ -311,7 +312,7 @@ TEST(ConversionRun, SmallOffsetShortcutAgreesWithTheGeneralRecordLoop) {
       ++compared;
     }
   }
-  EXPECT_EQ(compared, 28);
+  EXPECT_EQ(compared, 36);
 }
 
 TEST(ConversionRun, ThreeLinesOverwriteEachTrailer) {

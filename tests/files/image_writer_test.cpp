@@ -271,13 +271,16 @@ TEST_F(ImageWriterTest, WordsOfOneLookUpCheckEveryWriteLikeSingleWrites) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
     EXPECT_EQ(errorOf([&] { c.words->writeAt(c.position, 1, site); }), c.error);
+    // The check made once for a run of writes refuses as its first write.
+    EXPECT_EQ(errorOf([&] { c.words->checkWritable(c.position, site); }), c.error);
   }
   EXPECT_EQ(os.calls(Op::writeAt), 0u);
 
   openImage(table, "kovetarx.bin", 1, site);
   ImageWords image(table, 1);
   image.writeAt(1, 0x0201, site);
-  image.writeAt(3, 0x0403, site);
+  image.checkWritable(3, site);
+  image.writeCheckedAt(3, 0x0403, site);
   EXPECT_EQ(os.fileBytes(rxName), (Bytes{0x01, 0x02, 0x03, 0x04}));
   EXPECT_EQ(table.find(1)->filePosition, 4u);
   os.injectFailure(Op::writeAt, 3, Failure::noSpace);
