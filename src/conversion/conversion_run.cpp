@@ -96,16 +96,17 @@ Single ConversionRun::smallOffsetSumShortcut(Single offset) {
 }
 
 void ConversionRun::emitRecord(const Counts& counts, Integer f) {
+  // The values line: each value printed right after its write; then the
+  // trailer's write, and the values line ends.
   const std::array<Integer, 8> values = recordValues(counts);
   if (!generalRecordLoopOnly_ && isSmallWholeOffset(state_.imageOffset)) {
     smallOffsetRecordShortcut(values, f);
   } else {
     emitRecordAtAnyOffset(values, f);
+    writer_.printText("", ItemSeparator::endOfLine);
   }
 
-  // The values line ends; then the counts line: fine count, coarse count,
-  // control value.
-  writer_.printText("", ItemSeparator::endOfLine);
+  // The counts line: fine count, coarse count, control value.
   writer_.printInteger(counts.fine, ItemSeparator::nextZone);
   writer_.printSingle(counts.coarse, ItemSeparator::nextZone);
   writer_.printInteger(controlValue, ItemSeparator::endOfLine);
@@ -113,22 +114,33 @@ void ConversionRun::emitRecord(const Counts& counts, Integer f) {
 
 // The record loop in integers: the same positions, values, listing and loop
 // counter as the loop below, for the offsets where its arithmetic is exact.
+// The values line is laid out first and its bytes handed over step by step
+// with the writes, in one platform call: the requests are those of the
+// loop below and of the line end after it, in the same order.
 void ConversionRun::smallOffsetRecordShortcut(const std::array<Integer, 8>& values, Integer f) {
   const auto offset = static_cast<std::int32_t>(state_.imageOffset);
   files::ImageWords image(table_, f);
   // Every position is at least 1: the image is checked once, as the first
   // write would check it.
   image.checkWritable(offset + 1, site::elementWrite);
+  std::array<listing::ConsoleWriter::ItemRoom, 8> valueRooms;
+  listing::ConsoleWriter::ItemRoom lineEndRoom;
+  files::ImageWords::Steps<9> steps;
+  writer_.layOutAdjacentIntegers(
+      values, valueRooms, [&](std::size_t i, platform::ConstBytes bytes) {
+        // Element i + 1 at offset + i + 1.
+        steps.set(i, offset + static_cast<std::int32_t>(i) + 1, values[i], bytes);
+      });
+  steps.set(8, offset + 10, trailerWord,
+            writer_.layOutEmptyText(ItemSeparator::endOfLine, lineEndRoom));
+  static constexpr std::array<CallSite, 9> sites = {
+      site::elementWrite, site::elementWrite, site::elementWrite,
+      site::elementWrite, site::elementWrite, site::elementWrite,
+      site::elementWrite, site::elementWrite, site::trailerWrite};
   // The loop counter is stored once, where the loop leaves it: a write that
   // fails ends the run, and nothing reads the counter after that.
-  for (std::int32_t element = 1; element <= 8; ++element) {
-    const Integer value = values[static_cast<std::size_t>(element - 1)];
-    image.writeCheckedAt(offset + element, value, site::elementWrite);
-    // The values line: each value printed right after its write.
-    writer_.printInteger(value, ItemSeparator::adjacent);
-  }
   state_.elementIndex = 9;
-  image.writeCheckedAt(offset + 10, trailerWord, site::trailerWrite);
+  image.writeCheckedEach(steps, sites);
 }
 
 void ConversionRun::emitRecordAtAnyOffset(const std::array<Integer, 8>& values, Integer f) {

@@ -32,7 +32,9 @@ Counts halfKilohertzCountsShortcut(std::int32_t twiceG) {
   std::int32_t coarse = twiceG / coarseHalves;
   if (twiceG % coarseHalves < 0) --coarse;                   // toward minus infinity
   const std::int32_t rest = twiceG - coarse * coarseHalves;  // 0 to 1599
-  return {static_cast<Single>(coarse), static_cast<Integer>((2 * rest + 25) / 50)};
+  // The coarse count (below 2^15 in magnitude) is a Single and a Long as it
+  // stands; the record values take the Long without converting the Single.
+  return {static_cast<Single>(coarse), static_cast<Integer>((2 * rest + 25) / 50), coarse};
 }
 
 // Twice the frequency, when it is a whole number below 2^24 in magnitude and
@@ -74,7 +76,8 @@ Counts transmitCounts(Single txFrequency) {
 // Operations on c are 32-bit and keep the low 16 bits; the others are 16-bit.
 // Division truncates toward zero, the remainder takes the dividend's sign.
 std::array<Integer, 8> recordValues(const Counts& counts) {
-  const std::int32_t c = toLong(ext(counts.coarse), site::coarseCountToLong);
+  const std::int32_t c =
+      counts.coarseLong ? *counts.coarseLong : toLong(ext(counts.coarse), site::coarseCountToLong);
   const Integer fine = counts.fine;
   return {
       static_cast<Integer>(fine % 16),

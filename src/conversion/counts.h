@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "base/run_error.h"
 #include "base/types.h"
@@ -20,7 +22,14 @@ inline constexpr Integer controlValue = 60;
 struct Counts {
   Single coarse = 0;
   Integer fine = 0;
-  friend bool operator==(const Counts&, const Counts&) = default;
+  // The coarse count as a Long where it was worked out in integers (the
+  // half-kHz shortcut); empty where the record values convert it.
+  std::optional<std::int32_t> coarseLong;
+  // Counts are equal when their coarse and fine counts are, however they
+  // were worked out.
+  friend bool operator==(const Counts& a, const Counts& b) {
+    return a.coarse == b.coarse && a.fine == b.fine;
+  }
 };
 
 // The coarse and fine counts of the frequency g (kHz); raises 6 "Overflow"

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "base/run_error.h"
 #include "base/types.h"
@@ -40,6 +41,26 @@ class ImageWords {
   // writeAt after checkWritable, for a position of at least 1.
   void writeCheckedAt(std::int32_t position, Integer value, CallSite site);
 
+  // The words of a run of writes, each with the listing bytes that follow
+  // it, for writeCheckedEach; set every step before the writes.
+  template <std::size_t count>
+  class Steps {
+   public:
+    void set(std::size_t i, std::int32_t position, Integer value, platform::ConstBytes output) {
+      const auto word = static_cast<std::uint16_t>(value);
+      words_[i] = {static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)};
+      requests_[i] = {static_cast<std::uint32_t>(position - 1), words_[i].data(), 2, output.data(),
+                      output.size()};
+    }
+
+   private:
+    friend ImageWords;
+    std::array<std::array<std::uint8_t, 2>, count> words_;
+    std::array<platform::WriteThenOutput, count> requests_;
+  };
+  template <std::size_t count>
+  void writeCheckedEach(const Steps<count>& steps, const std::array<CallSite, count>& sites);
+
  private:
   // The error of a write refused before its request: a position before the
   // first, no file open under the number, a file open for input.
@@ -73,6 +94,24 @@ inline void ImageWords::writeCheckedAt(std::int32_t position, Integer value, Cal
     return;
   }
   finishIncompleteWrite(offset, written, site);
+}
+
+template <std::size_t count>
+void ImageWords::writeCheckedEach(const Steps<count>& steps,
+                                  const std::array<CallSite, count>& sites) {
+  const std::array<platform::WriteThenOutput, count>& requests = steps.requests_;
+  platform::Platform& os = table_.platform();
+  std::span<const platform::WriteThenOutput> rest(requests);
+  while (true) {
+    const platform::StepsOutcome made = os.writeAtEach(file_->osHandle, rest);
+    if (made.stopped == rest.size()) break;
+    const std::size_t failed = count - rest.size() + made.stopped;
+    finishIncompleteWrite(requests[failed].offset, made.written, sites[failed]);
+    os.writeOutput(requests[failed].outputBytes());
+    rest = rest.subspan(made.stopped + 1);
+  }
+  // The position after the last write; each write ended before 2^31.
+  file_->filePosition = requests[count - 1].offset + 2;
 }
 
 // One word written through the table (ImageWords::writeAt).

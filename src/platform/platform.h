@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,6 +55,28 @@ enum class StandardStream : std::uint8_t { input, output };
 using ConstBytes = std::span<const std::uint8_t>;
 using Bytes = std::span<std::uint8_t>;
 
+// One positioned write and the output that follows it (writeAtEach). Plain
+// pointers and sizes, so that an array of steps is built without being
+// cleared first.
+struct WriteThenOutput {
+  std::uint32_t offset;
+  const std::uint8_t* data;
+  std::size_t dataSize;
+  const std::uint8_t* output;
+  std::size_t outputSize;
+
+  ConstBytes dataBytes() const { return {data, dataSize}; }
+  ConstBytes outputBytes() const { return {output, outputSize}; }
+};
+
+// Where writeAtEach stopped: the index of the first write that did not
+// write all its bytes, with that write's outcome; the number of steps when
+// every write did.
+struct StepsOutcome {
+  std::size_t stopped = 0;
+  Outcome<std::size_t> written;
+};
+
 // Everything the program asks of the operating system. Abstract so that the
 // whole program, failures included, can run against an in-memory double.
 class Platform {
@@ -71,6 +94,19 @@ class Platform {
   // One positioned write request at offset (counted from 0); the count may
   // come back short.
   virtual Outcome<std::size_t> writeAt(FileHandle file, std::uint32_t offset, ConstBytes data) = 0;
+  // The steps in order, each as writeAt(file, step.offset, step.data) and,
+  // when that wrote all of step.data, writeOutput(step.output): the same
+  // requests in the same order as those calls, in one call, so that a
+  // record's interleaved image and listing writes cost one dispatch. Stops
+  // before the output of the first write that did not write all its bytes.
+  virtual StepsOutcome writeAtEach(FileHandle file, std::span<const WriteThenOutput> steps) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const Outcome<std::size_t> written = writeAt(file, steps[i].offset, steps[i].dataBytes());
+      if (!written.ok() || written.value != steps[i].dataSize) return {i, written};
+      writeOutput(steps[i].outputBytes());
+    }
+    return {steps.size(), {}};
+  }
   virtual Failure close(FileHandle file) = 0;
 
   // --- Names.

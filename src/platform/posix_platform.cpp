@@ -133,6 +133,24 @@ Outcome<std::size_t> PosixPlatform::writeAt(FileHandle file, std::uint32_t offse
   return {static_cast<std::size_t>(count), Failure::none};
 }
 
+// The requests of writeAt and writeOutput, step by step, with the calls
+// made directly: the loop holds the descriptor and the steps in registers.
+StepsOutcome PosixPlatform::writeAtEach(FileHandle file, std::span<const WriteThenOutput> steps) {
+  const int descriptor = descriptorOf(file);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const WriteThenOutput& step = steps[i];
+    const ssize_t count = retryInterrupted([&] {
+      return ::pwrite(descriptor, step.data, step.dataSize, static_cast<off_t>(step.offset));
+    });
+    if (count < 0) return {i, {0, failureFromErrno(PosixRequest::write, errno)}};
+    if (static_cast<std::size_t>(count) != step.dataSize) {
+      return {i, {static_cast<std::size_t>(count), Failure::none}};
+    }
+    PosixPlatform::writeOutput(step.outputBytes());
+  }
+  return {steps.size(), {}};
+}
+
 Failure PosixPlatform::close(FileHandle file) {
   // Never repeated: the descriptor is released even when close reports EINTR.
   if (::close(descriptorOf(file)) == 0 || errno == EINTR) return Failure::none;

@@ -20,6 +20,7 @@ class PosixPlatform final : public Platform {
   Failure createFile(const std::string& fullName) override;
   Outcome<std::size_t> read(FileHandle file, Bytes buffer) override;
   Outcome<std::size_t> writeAt(FileHandle file, std::uint32_t offset, ConstBytes data) override;
+  StepsOutcome writeAtEach(FileHandle file, std::span<const WriteThenOutput> steps) override;
   Failure close(FileHandle file) override;
 
   std::optional<char> currentDrive() override;
