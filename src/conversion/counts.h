@@ -20,6 +20,11 @@ inline constexpr Single fineModulus = 64.0f;
 inline constexpr Integer controlValue = 60;
 
 struct Counts {
+  Counts() = default;
+  Counts(Single coarseCount, Integer fineCount,
+         std::optional<std::int32_t> coarseAsLong = std::nullopt)
+      : coarse(coarseCount), fine(fineCount), coarseLong(coarseAsLong) {}
+
   Single coarse = 0;
   Integer fine = 0;
   // The coarse count as a Long where it was worked out in integers (the

@@ -275,6 +275,16 @@ TEST(Counts, WholeAndHalfKilohertzAgreeWithTheExtendedArithmetic) {
     ASSERT_EQ(rx.fine, rxExtended.fine) << frequency;
     ASSERT_EQ(bitsOf(tx.coarse), bitsOf(txExtended.coarse)) << frequency;
     ASSERT_EQ(tx.fine, txExtended.fine) << frequency;
+    // The coarse count the shortcut hands on as a Long is the one the record
+    // values would convert: the same eight values either way.
+    for (const Counts* counts : {&rx, &tx}) {
+      if (counts->coarseLong) {
+        ASSERT_EQ(*counts->coarseLong, static_cast<std::int32_t>(counts->coarse)) << frequency;
+      }
+    }
+    ASSERT_FALSE(rxExtended.coarseLong.has_value());
+    ASSERT_EQ(recordValues(rx), recordValues(rxExtended)) << frequency;
+    ASSERT_EQ(recordValues(tx), recordValues(txExtended)) << frequency;
   };
   constexpr std::int64_t halves = std::int64_t{1} << 24;  // 2^23 kHz in half kHz
   for (std::int64_t k = -halves - 4; k <= halves + 4; k += 997) check(static_cast<Single>(k) / 2);

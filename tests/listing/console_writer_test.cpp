@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -292,6 +293,60 @@ TEST_F(ConsoleWriterTest, WidestItemsStayOnTheirLines) {
       "-32768" + std::string(8, ' ') + "-1.234568E+09 " + std::string(14, ' ') + " 60 ";
   EXPECT_EQ(output(), valuesLine + "\r\n" + countsLine + "\r\n");
   EXPECT_EQ(writer.column(), 1u);
+}
+
+// --- A values line laid out at once
+
+// layOutAdjacentIntegers against eight printInteger calls: the same bytes
+// item by item, the same column after them, for the small-values shortcut's
+// values (0 to 99) and the others, from every column where the line starts.
+TEST(ConsoleWriterLayout, AdjacentIntegersLaidOutAtOnceAgreeWithPrintInteger) {
+  using Values = std::array<Integer, 8>;
+  std::vector<Values> cases = {
+      {0, 1, 9, 10, 11, 12, 3, 0},  // a record's values
+      {99, 99, 99, 99, 99, 99, 99, 99},
+      {0, 0, 0, 0, 0, 0, 0, 0},
+      {100, 1, 2, 3, 4, 5, 6, 7},  // one above the table
+      {1, 2, 3, 4, 5, 6, 7, -1},   // one below it
+      {-32768, 32767, -1, 0, 255, 256, 1000, -99},
+  };
+  for (int first = 0; first < 100; first += 8) {
+    Values values{};
+    for (int i = 0; i < 8; ++i)
+      values[static_cast<std::size_t>(i)] = static_cast<Integer>((first + i) % 100);
+    cases.push_back(values);
+  }
+  for (const Values& values : cases) {
+    for (unsigned used = 0; used <= 85; ++used) {
+      MemoryPlatform expectedPlatform;
+      ConsoleWriter expectedWriter{expectedPlatform, true};
+      if (used > 0) expectedWriter.printText(std::string(used, 'x'), ItemSeparator::adjacent);
+      expectedPlatform.clearOutput();
+      std::vector<std::string> expected;
+      for (const Integer value : values) {
+        expectedWriter.printInteger(value, ItemSeparator::adjacent);
+        expected.push_back(expectedPlatform.outputText());
+        expectedPlatform.clearOutput();
+      }
+
+      MemoryPlatform laidOutPlatform;
+      ConsoleWriter laidOutWriter{laidOutPlatform, true};
+      if (used > 0) laidOutWriter.printText(std::string(used, 'x'), ItemSeparator::adjacent);
+      laidOutPlatform.clearOutput();
+      laidOutPlatform.resetCounters();
+      std::array<ConsoleWriter::ItemRoom, 8> rooms;
+      std::vector<std::string> laidOut;
+      laidOutWriter.layOutAdjacentIntegers(
+          values, rooms, [&](std::size_t i, platform::ConstBytes bytes) {
+            EXPECT_EQ(i, laidOut.size());
+            laidOut.emplace_back(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+          });
+      EXPECT_EQ(laidOut, expected) << "from column " << used + 1 << ", first value " << values[0];
+      EXPECT_EQ(laidOutWriter.column(), expectedWriter.column()) << "from column " << used + 1;
+      EXPECT_EQ(laidOutPlatform.calls(MemoryPlatform::Operation::writeOutput), 0u)
+          << "laid out, not written";
+    }
+  }
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "temp_directory.h"
@@ -135,6 +138,86 @@ TEST_F(PosixPlatformTest, OpenNeverTruncatesAndWritesArePositioned) {
   EXPECT_EQ(written.value, 2u);
   EXPECT_EQ(os.close(opened.value), Failure::none);
   EXPECT_EQ(dir.read("IMG"), std::string("abcXYfgh\0\0XY", 12));
+}
+
+// A record's writes in one call: each positioned write, then its output,
+// stopping before the output of a write that did not write all its bytes.
+// The POSIX loop against the one every platform inherits (writeAt, then
+// writeOutput), on the same files, with standard output in a file; a
+// file-size limit cuts the second write short and refuses the third.
+TEST_F(PosixPlatformTest, WriteAtEachAgreesWithWriteAtThenWriteOutput) {
+  struct Run {
+    std::string image;
+    std::string output;
+    std::vector<std::pair<std::size_t, Outcome<std::size_t>>> outcomes;
+  };
+  const auto run = [&](const std::string& name, bool inherited) {
+    dir.write(name, "abcdefgh");
+    dir.write(name + ".out", "");
+    const int outFd = ::open((dir / (name + ".out")).c_str(), O_WRONLY | O_APPEND);
+    const int savedOut = ::dup(STDOUT_FILENO);
+    ::dup2(outFd, STDOUT_FILENO);
+    Outcome<FileHandle> opened = os.openExisting(dir / name, Access::readWrite);
+    EXPECT_TRUE(opened.ok());
+    const std::array<std::uint8_t, 2> w1 = {'1', '2'}, w2 = {'3', '4'}, w3 = {'5', '6'};
+    const std::string o1 = "<one>", o2 = "<two>", o3 = "<three>";
+    const auto bytes = [](const std::string& text) {
+      return reinterpret_cast<const std::uint8_t*>(text.data());
+    };
+    const std::array<WriteThenOutput, 3> steps = {{
+        {0, w1.data(), 2, bytes(o1), o1.size()},
+        {1, w2.data(), 2, bytes(o2), o2.size()},
+        {6, w3.data(), 2, bytes(o3), o3.size()},
+    }};
+    const std::array<WriteThenOutput, 3> limited = {{
+        {4088, w1.data(), 2, bytes(o1), o1.size()},
+        {4095, w2.data(), 2, bytes(o2), o2.size()},  // one byte below the limit
+        {4097, w3.data(), 2, bytes(o3), o3.size()},
+    }};
+    Run result;
+    const auto call = [&](std::span<const WriteThenOutput> these) {
+      const StepsOutcome made = inherited ? os.Platform::writeAtEach(opened.value, these)
+                                          : os.writeAtEach(opened.value, these);
+      result.outcomes.emplace_back(made.stopped, made.written);
+    };
+    call(steps);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;  // the image only: the output stays far below
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    call(limited);
+    call(std::span(limited).subspan(2));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(os.close(opened.value), Failure::none);
+    ::dup2(savedOut, STDOUT_FILENO);
+    ::close(savedOut);
+    ::close(outFd);
+    result.image = dir.read(name);
+    result.output = dir.read(name + ".out");
+    return result;
+  };
+  const Run posix = run("POSIX", false);
+  const Run inherited = run("INHERITED", true);
+
+  EXPECT_EQ(posix.image, "134def56" + std::string(4080, '\0') + "12" + std::string(5, '\0') + "3");
+  EXPECT_EQ(posix.output, "<one><two><three><one>");
+  ASSERT_EQ(posix.outcomes.size(), 3u);
+  EXPECT_EQ(posix.outcomes[0].first, 3u);
+  EXPECT_EQ(posix.outcomes[1].first, 1u);  // short: one byte of two
+  EXPECT_TRUE(posix.outcomes[1].second.ok());
+  EXPECT_EQ(posix.outcomes[1].second.value, 1u);
+  EXPECT_EQ(posix.outcomes[2].first, 0u);  // past the limit: refused
+  EXPECT_FALSE(posix.outcomes[2].second.ok());
+
+  EXPECT_EQ(inherited.image, posix.image);
+  EXPECT_EQ(inherited.output, posix.output);
+  ASSERT_EQ(inherited.outcomes.size(), posix.outcomes.size());
+  for (std::size_t i = 0; i < posix.outcomes.size(); ++i) {
+    EXPECT_EQ(inherited.outcomes[i].first, posix.outcomes[i].first) << i;
+    EXPECT_EQ(inherited.outcomes[i].second.value, posix.outcomes[i].second.value) << i;
+    EXPECT_EQ(inherited.outcomes[i].second.failure, posix.outcomes[i].second.failure) << i;
+  }
 }
 
 // A FIFO and a link to a terminal open for reading and writing without
