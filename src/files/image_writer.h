@@ -58,6 +58,12 @@ class ImageWords {
     std::array<std::array<std::uint8_t, 2>, count> words_;
     std::array<platform::WriteThenOutput, count> requests_;
   };
+  // After checkWritable, for positions from 1 to 2^31 - 2 (the caller's
+  // promise): each step's word as writeCheckedAt writes it and, when that
+  // wrote both bytes, the step's listing bytes handed to standard output. A
+  // write that did not ends the run as writeCheckedAt's would, at its step's
+  // site, before its listing bytes. The requests are those of the separate
+  // calls, in the same order, made through one platform call.
   template <std::size_t count>
   void writeCheckedEach(const Steps<count>& steps, const std::array<CallSite, count>& sites);
 
