@@ -430,10 +430,11 @@ for entry in "${lists[@]}"; do
   [[ ${entry%%:*} != long ]] && largest=${entry%%:*}
 done
 if [[ -n $largest ]]; then
+  # Flat: no growth with the lines (a lower peak, which the run's
+  # environment alone can make, is no growth).
   echo "  peak RSS flat: $largest lines ${rss[$largest-koveta]} KiB against ${rss[$smallest-koveta]} KiB" \
-    "at $smallest (within 10 %):" \
-    "$(verdict "${rss[$largest-koveta]} <= 1.1 * ${rss[$smallest-koveta]} &&
-        ${rss[$largest-koveta]} >= 0.9 * ${rss[$smallest-koveta]}")"
+    "at $smallest (at most 10 % more):" \
+    "$(verdict "${rss[$largest-koveta]} <= 1.1 * ${rss[$smallest-koveta]}")"
 fi
 most=0
 for entry in "${lists[@]}"; do
