@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,14 +28,52 @@ constexpr std::array<ByteKind, 256> byteKinds = [] {
   return kinds;
 }();
 
-// The end of the run of ordinary bytes that starts at from, at most to,
-// where a 0 stands behind the bytes read: the C library's span scan stops
-// at the first LF, CR or end-of-data mark, or at a NUL (of the list, or
-// that one).
+// The end of the run of ordinary bytes that starts at from, at most to:
+// the first LF, CR, end-of-data mark or NUL. All four are below 27, so the
+// bytes are looked at 16 at a time (the compiler's vector operations where
+// the processor has them): a block with no byte below 27 is passed over
+// whole, in a long run 64 bytes at a time; in a block with one, the first
+// such byte ends the run or, when it is ordinary (a TAB, say), is passed.
+// The last bytes before to are looked at one by one.
 const std::uint8_t* ordinaryRunEnd(const std::uint8_t* from, const std::uint8_t* to) {
-  static constexpr char stops[] = {'\n', '\r', static_cast<char>(detail::endOfDataMark), '\0'};
-  const std::uint8_t* const end = from + std::strcspn(reinterpret_cast<const char*>(from), stops);
-  return end < to ? end : to;
+  static_assert(detail::endOfDataMark < 27 && '\r' < 27 && '\n' < 27);
+  constexpr std::size_t blockSize = 16;
+  constexpr std::size_t stride = 4 * blockSize;
+  using Block = std::uint8_t __attribute__((vector_size(blockSize)));
+  using Words = std::uint64_t __attribute__((vector_size(blockSize)));
+  // The block's bytes below 27 as lanes of 0xFF, the others 0.
+  const auto lowLanes = [](const std::uint8_t* at) {
+    Block block;
+    std::memcpy(&block, at, blockSize);
+    const auto low = block < 27;
+    Words words;
+    std::memcpy(&words, &low, blockSize);
+    return words;
+  };
+  const std::uint8_t* at = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (static_cast<std::size_t>(to - at) >= blockSize) {
+      const Words low = lowLanes(at);
+      if ((low[0] | low[1]) != 0) {
+        // The first lane below 27: lanes are in memory order, low byte first.
+        at += low[0] != 0 ? std::countr_zero(low[0]) / 8 : 8 + std::countr_zero(low[1]) / 8;
+        if (byteKinds[*at] != ByteKind::ordinary) return at;
+        ++at;
+        continue;
+      }
+      at += blockSize;
+      while (static_cast<std::size_t>(to - at) >= stride) {
+        const Words all = lowLanes(at) | lowLanes(at + blockSize) | lowLanes(at + 2 * blockSize) |
+                          lowLanes(at + 3 * blockSize);
+        if ((all[0] | all[1]) != 0) break;
+        at += stride;
+      }
+    }
+  }
+  for (; at < to; ++at) {
+    if (byteKinds[*at] != ByteKind::ordinary) return at;
+  }
+  return to;
 }
 
 // The input entry under the number: 52 when none is open, 54 when it is an

@@ -297,6 +297,13 @@ TEST_F(ReaderTest, LineRulesAtEveryBufferOffset) {
       {"LF NUL CR", "\n\0\r"s, Makes::twoLines, "\n"},
       {"NUL", "\0"s, Makes::oneLine, ""},
       {"Ctrl-Z", "\x1a", Makes::end, ""},
+      // Ordinary bytes: the control characters the line ends and the
+      // end-of-data mark stand among (below 27, each looked at and passed),
+      // the first above them, and a byte above 127.
+      {"TAB", "\t", Makes::oneLine, "\t"},
+      {"SOH TAB 25", "\x01\t\x19", Makes::oneLine, "\x01\t\x19"},
+      {"ESC", "\x1b", Makes::oneLine, "\x1b"},
+      {"255", "\xff", Makes::oneLine, "\xff"},
   };
   const std::string tail = "bcd";
   for (const std::size_t chunk : {std::size_t{512}, std::size_t{7}}) {
