@@ -13,9 +13,7 @@
 // values in half kHz and from them the coarse and fine counts, with the
 // converter's own integer shortcut for whole and half kHz. That is exact for
 // the lists bench/run.sh generates (kHz on the 12.5 kHz raster); other lists
-// still give the same number of calls, only perhaps other write lengths. The
-// heap is asked for the same blocks as the converter's line buffers, without
-// copying the line (see LineStorage).
+// still give the same number of calls, only perhaps other write lengths.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,9 +25,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <new>
-#include <utility>
 
 namespace {
 
@@ -120,34 +117,6 @@ int openImage(const char* name) {
   return openExisting(full, O_RDWR);
 }
 
-// The line storage of the converter, without the bytes: it appends each run
-// of a line to a string whose storage grows to the larger of the new size
-// and twice the old capacity, new block first, then the old one freed. The
-// floor asks the heap for the same blocks at the same points, so that long
-// lines make the same brk calls; nothing is copied.
-struct LineStorage {
-  std::size_t capacity = 15;  // a string's own room before it needs the heap
-  std::size_t size = 0;
-  void* block = nullptr;
-
-  LineStorage() = default;
-  LineStorage(const LineStorage&) = delete;
-  LineStorage& operator=(const LineStorage&) = delete;
-  ~LineStorage() { ::operator delete(block); }
-
-  void append(std::size_t count) {
-    size += count;
-    if (size > capacity) grow();
-  }
-  [[gnu::noinline]] void grow() {
-    const std::size_t next = size < 2 * capacity ? 2 * capacity : size;
-    void* const larger = ::operator new(next + 1);
-    ::operator delete(block);
-    block = larger;
-    capacity = next;
-  }
-};
-
 // The channel list in 512-byte reads. A line ends at a CR, which a LF right
 // after it joins; the lists bench/run.sh makes hold no other control byte.
 struct Input {
@@ -180,8 +149,7 @@ struct LineHead {
 // Takes the next line: one memchr per block it touches, and the byte after
 // the CR for a LF, as the converter looks at it (a read when the CR ends the
 // block).
-void readLine(Input& in, LineStorage& storage, LineHead& head) {
-  storage.size = 0;
+void readLine(Input& in, LineHead& head) {
   head.length = 0;
   while (true) {
     const unsigned char* const from = in.buffer + in.index;
@@ -197,7 +165,6 @@ void readLine(Input& in, LineStorage& storage, LineHead& head) {
       head.length += part;
       head.bytes = head.held;
     }
-    storage.append(run);
     if (cr == nullptr) {
       in.index = in.fill;
       if (!in.refill()) return;
@@ -296,6 +263,11 @@ std::size_t summaryLength(std::uint64_t offset) {
 }  // namespace
 
 int main() {
+  // The converter's C++ run time sets up the heap before main (its pool for
+  // exceptions); the floor's first allocation does it here, so that the
+  // calls from the first check on find the heap ready in both.
+  void* volatile first = std::malloc(1);  // volatile: not optimised away
+  std::free(first);
   // The check that standard input, output and error are open.
   for (int fd = 0; fd <= 2; ++fd) (void)fcntl(fd, F_GETFD);
   struct sigaction ignore {};
@@ -319,15 +291,9 @@ int main() {
 
   put(2);
   std::uint32_t offset = 0;
-  // The line last read and the one read into next, swapped, as the
-  // converter keeps them.
-  LineStorage storages[2];
-  LineStorage* line = &storages[0];
-  LineStorage* spare = &storages[1];
   LineHead head;
   while (in.more()) {
-    readLine(in, *spare, head);
-    std::swap(line, spare);
+    readLine(in, head);
     const std::size_t rest = head.length > 10 ? head.length - 10 : 0;
     emitRecord(images[receiveImage], offset,
                halfKilohertz(head.bytes, head.length < 8 ? head.length : 8) - 43200);

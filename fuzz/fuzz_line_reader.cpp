@@ -4,7 +4,8 @@
 // atEndOfData gives -1 and readChannelLine stops with 62. The lines are
 // those of the reference model, with 5 for a line of 32767 characters or
 // more, whatever size the reads come back in, and with 512-byte reads there
-// is one read request per 512 bytes and one that meets the end.
+// is one read request per 512 bytes and one that meets the end. The reader
+// that keeps only a line's head gives the same lines cut to that head.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -86,7 +87,8 @@ void checkByteSource(const std::string& bytes, std::size_t chunk) {
           [&] { return "a read request after the end of data: " + context; });
 }
 
-void checkLines(const std::string& bytes, std::size_t chunk) {
+void checkLines(const std::string& bytes, std::size_t chunk,
+                std::optional<std::size_t> keep = std::nullopt) {
   std::vector<std::string> lines;
   std::uint8_t error = 0;
   for (std::string& line : koveta::reference::channelLines(bytes)) {
@@ -94,10 +96,13 @@ void checkLines(const std::string& bytes, std::size_t chunk) {
       error = koveta::error::illegalFunctionCall;
       break;
     }
+    if (keep && line.size() > *keep) line.resize(*keep);
     lines.push_back(std::move(line));
   }
-  const koveta::differential::ProductLines got = koveta::differential::productLines(bytes, chunk);
-  const std::string context = shown(bytes) + ", reads of " + std::to_string(chunk);
+  const koveta::differential::ProductLines got =
+      koveta::differential::productLines(bytes, chunk, keep);
+  const std::string context = shown(bytes) + ", reads of " + std::to_string(chunk) +
+                              (keep ? ", heads of " + std::to_string(*keep) : "");
   require(got.error == error, [&] {
     return "error " + std::to_string(got.error) + " instead of " + std::to_string(error) + ": " +
            context;
@@ -131,5 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkByteSource(bytes, shortChunk);
   checkLines(bytes, 512);
   checkLines(bytes, shortChunk);
+  checkLines(bytes, 512, 18);
+  checkLines(bytes, shortChunk, size % 23);
   return 0;
 }

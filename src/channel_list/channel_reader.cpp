@@ -89,15 +89,25 @@ files::OpenFile& inputEntry(files::FileTable& table, Integer fileNumber, CallSit
   return *file;
 }
 
-// Adds count bytes to the line. The line may not reach 32767 characters:
-// the bytes that would make it that long are error 5, so a line without end
-// never holds more than that in memory.
-void appendToLine(Text& line, const std::uint8_t* bytes, std::size_t count, CallSite site) {
-  if (line.size() + count >= maxTextLength) {
-    raiseRunError(error::illegalFunctionCall, site);
+// The line being read: its first keep characters, and its length so far.
+struct LineTaken {
+  Text& head;
+  std::size_t keep;
+  std::size_t length = 0;
+
+  // Adds count bytes to the line. The line may not reach 32767 characters:
+  // the bytes that would make it that long are error 5, so a line without
+  // end never holds more than that in memory.
+  void append(const std::uint8_t* bytes, std::size_t count, CallSite site) {
+    if (length + count >= maxTextLength) {
+      raiseRunError(error::illegalFunctionCall, site);
+    }
+    length += count;
+    if (head.size() < keep) {
+      head.append(reinterpret_cast<const char*>(bytes), std::min(count, keep - head.size()));
+    }
   }
-  line.append(reinterpret_cast<const char*>(bytes), count);
-}
+};
 
 // Where the line reader stands.
 enum class Place : std::uint8_t {
@@ -130,11 +140,13 @@ Integer atEndOfData(files::FileTable& table, Integer fileNumber, CallSite site) 
 // next line; runs of ordinary characters are taken in one step. A byte left
 // in place behind the line-ending CR is the one-byte put-back: it is still
 // in the buffer and begins the next line.
-void readChannelLineInto(files::FileTable& table, Integer fileNumber, CallSite site, Text& line) {
+void readChannelLineHeadInto(files::FileTable& table, Integer fileNumber, CallSite site,
+                             std::size_t keep, Text& head) {
   files::OpenFile& file = inputEntry(table, fileNumber, site);
   files::InputChannel& channel = *file.input;
   platform::Platform& platform = table.platform();
-  line.clear();
+  head.clear();
+  LineTaken line{head, keep};
   Place place = Place::lineStart;
   while (fillBuffer(platform, file, site)) {
     const std::uint8_t* const at = channel.inputBuffer.data() + channel.readIndex;
@@ -152,17 +164,17 @@ void readChannelLineInto(files::FileTable& table, Integer fileNumber, CallSite s
     if (kind == ByteKind::ordinary) {
       const std::uint8_t* const end = channel.inputBuffer.data() + channel.fillCount;
       const std::uint8_t* const runEnd = ordinaryRunEnd(at, end);
-      appendToLine(line, at, static_cast<std::size_t>(runEnd - at), site);
+      line.append(at, static_cast<std::size_t>(runEnd - at), site);
       channel.readIndex += static_cast<std::size_t>(runEnd - at);
       place = Place::inLine;
       continue;
     }
     ++channel.readIndex;
     if (kind == ByteKind::lineFeed) {
-      appendToLine(line, at, 1, site);
+      line.append(at, 1, site);
       place = Place::afterLineFeed;
     } else if (kind == ByteKind::carriageReturn && place == Place::afterLineFeed) {
-      appendToLine(line, at, 1, site);
+      line.append(at, 1, site);
       place = Place::inLine;
     } else if (kind == ByteKind::carriageReturn) {
       place = Place::afterCarriageReturn;
@@ -173,6 +185,10 @@ void readChannelLineInto(files::FileTable& table, Integer fileNumber, CallSite s
   if (place == Place::lineStart) {
     raiseRunError(error::inputPastEndOfFile, site);
   }
+}
+
+void readChannelLineInto(files::FileTable& table, Integer fileNumber, CallSite site, Text& line) {
+  readChannelLineHeadInto(table, fileNumber, site, maxTextLength, line);
 }
 
 Text readChannelLine(files::FileTable& table, Integer fileNumber, CallSite site) {

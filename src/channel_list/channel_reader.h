@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "base/run_error.h"
@@ -19,6 +20,12 @@ Text readChannelLine(files::FileTable& table, Integer fileNumber, CallSite site)
 // The same into line, whose earlier text goes and whose storage is reused;
 // after an error stop it holds what was read of the line.
 void readChannelLineInto(files::FileTable& table, Integer fileNumber, CallSite site, Text& line);
+// The same, keeping of the line only its first keep characters: the rest is
+// read, checked and counted towards the line's length as before, and then
+// dropped. For a caller that looks at no column past keep; a long line then
+// costs no copy and no memory.
+void readChannelLineHeadInto(files::FileTable& table, Integer fileNumber, CallSite site,
+                             std::size_t keep, Text& head);
 
 // The characters from start to start + length − 1 that exist, counted from 1.
 Text takeField(const Text& text, Integer start, Integer length, CallSite site);

@@ -25,6 +25,15 @@ Extended ext(Single value) { return Extended::fromSingle(value); }
 // An image offset that is a whole number in [0, 2^24): every position the
 // record loop computes from it is a small whole number, so the loop's
 // arithmetic is exact and cannot overflow.
+// The two fields: 8 characters from column 1 (receive) and from column 11
+// (transmit). No column past the second field's end is looked at, so that
+// is all of a line the run keeps.
+constexpr Integer receiveFieldStart = 1;
+constexpr Integer transmitFieldStart = 11;
+constexpr Integer fieldLength = 8;
+constexpr std::size_t channelLineHead = transmitFieldStart + fieldLength - 1;
+static_assert(receiveFieldStart + fieldLength - 1 <= static_cast<Integer>(channelLineHead));
+
 constexpr Single smallOffsetLimit = 16777216.0f;  // 2^24
 
 bool isSmallWholeOffset(Single offset) {
@@ -52,13 +61,15 @@ void ConversionRun::convertChannelList() {
   while (channel_list::atEndOfData(table_, channelListNumber, site::endOfDataTest) == 0) {
     // The line is read into the spare buffer and then swapped in, so the
     // two buffers are reused from line to line and a stop in the middle of a
-    // line leaves the previous line in place.
-    channel_list::readChannelLineInto(table_, channelListNumber, site::readLine, spareLine_);
+    // line leaves the previous line in place. Of the line only the columns
+    // up to the fields' end are kept: nothing else of it is ever looked at.
+    channel_list::readChannelLineHeadInto(table_, channelListNumber, site::readLine,
+                                          channelLineHead, spareLine_);
     state_.channelLine.swap(spareLine_);
-    state_.rxFrequency =
-        scanField(1, site::takeReceiveField, site::scanReceiveField, site::storeReceiveFrequency);
-    state_.txFrequency = scanField(11, site::takeTransmitField, site::scanTransmitField,
-                                   site::storeTransmitFrequency);
+    state_.rxFrequency = scanField(receiveFieldStart, site::takeReceiveField,
+                                   site::scanReceiveField, site::storeReceiveFrequency);
+    state_.txFrequency = scanField(transmitFieldStart, site::takeTransmitField,
+                                   site::scanTransmitField, site::storeTransmitFrequency);
     convertLine();
   }
 
@@ -70,7 +81,8 @@ void ConversionRun::convertChannelList() {
 // The 8-character field from start, scanned and stored into a Single.
 Single ConversionRun::scanField(Integer start, CallSite takeSite, CallSite scanSite,
                                 CallSite storeSite) {
-  const std::string_view field = channel_list::fieldOf(state_.channelLine, start, 8, takeSite);
+  const std::string_view field =
+      channel_list::fieldOf(state_.channelLine, start, fieldLength, takeSite);
   const Double scanned = channel_list::scanNumber(field, scanSite);
   return storeSingle(Extended::fromDouble(scanned), storeSite);
 }

@@ -25,7 +25,7 @@ inline constexpr Integer trailerWord = -1;
 // The state of one run.
 struct RunState {
   Single imageOffset = 0;
-  Text channelLine;
+  Text channelLine;  // the line's columns up to the end of its second field
   Single rxFrequency = 0;
   Single txFrequency = 0;
   Single elementIndex = 0;

@@ -9,8 +9,9 @@
 #
 # The lists: short lines (20 bytes, lines across block ends), a line whose
 # CR is the last byte of a 512-byte block (the LF look-ahead reads), lines of
-# 32,000 characters (the line buffers grow: brk), a last line without line
-# end, and the empty list. Exit 77 skips (no strace, or tracing refused).
+# 32,000 characters (63 reads each, and no heap call: only the fields'
+# columns are kept), a last line without line end, and the empty list.
+# Exit 77 skips (no strace, or tracing refused).
 set -u
 
 koveta=$(realpath "$1")

@@ -223,15 +223,95 @@ class EndlessLinePlatform final : public platform::Platform {
 };
 
 TEST(EndlessLine, StopsWithError5AfterReadingOnlyWhatTheLineHolds) {
-  EndlessLinePlatform endless;
-  files::FileTable table(endless);
+  for (const bool headOnly : {false, true}) {
+    SCOPED_TRACE(headOnly ? "the head reader" : "the whole-line reader");
+    EndlessLinePlatform endless;
+    files::FileTable table(endless);
+    openChannelList(table, listName, listNumber, site);
+    ASSERT_EQ(atEndOfData(table, listNumber, site), 0);
+    Text line;
+    EXPECT_EQ(errorOf([&] {
+                if (headOnly) {
+                  readChannelLineHeadInto(table, listNumber, site, 18, line);
+                } else {
+                  readChannelLineInto(table, listNumber, site, line);
+                }
+              }),
+              error::illegalFunctionCall);
+    // 32767 bytes taken: 64 reads of 512 bytes, nothing more of the 100 MB.
+    EXPECT_EQ(endless.reads, 64u);
+    EXPECT_EQ(endless.delivered, 64u * 512u);
+    EXPECT_EQ(endless.largestRequest, 512u);
+    // What was read of the line stays, the head of it for the head reader.
+    EXPECT_EQ(line.size(), headOnly ? 18u : 32766u - 32766u % 512u);
+    EXPECT_EQ(line.substr(0, 12), "012345678901");
+  }
+}
+
+// What a reader gives for a whole file: its lines up to the end of data or
+// the first error, and the reads it asked for.
+struct FileRead {
+  std::vector<std::string> lines;
+  std::optional<int> error;
+  std::uint64_t reads = 0;
+};
+
+FileRead readFile(const std::string& bytes, std::size_t chunk, std::optional<std::size_t> keep) {
+  MemoryPlatform memory;
+  memory.setReadChunk(chunk);
+  memory.addFile(files::resolveFileName(memory, listName, site), bytes);
+  files::FileTable table(memory);
   openChannelList(table, listName, listNumber, site);
-  ASSERT_EQ(atEndOfData(table, listNumber, site), 0);
-  EXPECT_EQ(errorOf([&] { readChannelLine(table, listNumber, site); }), error::illegalFunctionCall);
-  // 32767 bytes taken: 64 reads of 512 bytes, nothing more of the 100 MB.
-  EXPECT_EQ(endless.reads, 64u);
-  EXPECT_EQ(endless.delivered, 64u * 512u);
-  EXPECT_EQ(endless.largestRequest, 512u);
+  FileRead read;
+  read.error = errorOf([&] {
+    while (atEndOfData(table, listNumber, site) == 0) {
+      Text line;
+      if (keep) {
+        readChannelLineHeadInto(table, listNumber, site, *keep, line);
+      } else {
+        readChannelLineInto(table, listNumber, site, line);
+      }
+      read.lines.push_back(line);
+    }
+  });
+  read.reads = memory.calls(Operation::read);
+  return read;
+}
+
+// The head reader beside the whole-line reader: the same lines cut to the
+// head, the same error and the same reads, on the line cases, on line rules
+// on either side of the head's end and of a buffer edge, and at the length
+// limit.
+TEST(HeadReader, AgreesWithTheWholeLineReader) {
+  using namespace std::string_literals;
+  std::vector<std::string> files;
+  for (const LineCase& c : lineCases()) files.push_back(c.bytes);
+  for (const std::string& marker : {"\r"s, "\r\n"s, "\n"s, "\n\r"s, "\0"s, "\x1a"s, "\t"s}) {
+    for (std::size_t before = 0; before <= 530; before = before == 40 ? 500 : before + 1) {
+      std::string bytes(before, 'a');
+      bytes.append(marker).append("bcd\r\n").append(before, 'e').append(marker).append("f");
+      files.push_back(bytes);
+    }
+  }
+  files.push_back(std::string(32766, 'x') + "\r\nC");
+  files.push_back("A\r\n" + std::string(32767, 'x') + "\r\n");
+  files.push_back(std::string(20000, 'x') + "\n\r" + std::string(12765, 'y') + "\r\n");
+  for (const std::size_t keep : {0u, 1u, 18u, 600u}) {
+    for (const std::size_t chunk : {512u, 7u}) {
+      for (const std::string& bytes : files) {
+        SCOPED_TRACE("heads of " + std::to_string(keep) + ", reads of " + std::to_string(chunk) +
+                     ": " + printable(bytes.substr(0, 60)) + " (" + std::to_string(bytes.size()) +
+                     " bytes)");
+        const FileRead whole = readFile(bytes, chunk, std::nullopt);
+        const FileRead head = readFile(bytes, chunk, keep);
+        std::vector<std::string> cut = whole.lines;
+        for (std::string& line : cut) line.resize(std::min(line.size(), keep));
+        ASSERT_EQ(head.lines, cut);
+        EXPECT_EQ(head.error, whole.error);
+        EXPECT_EQ(head.reads, whole.reads);
+      }
+    }
+  }
 }
 
 TEST_F(ReaderTest, OneReadPer512BytesAndTheLookAheadIsNotReadAgain) {

@@ -1,6 +1,9 @@
 // The product's line reader against the reference model: the same lines from
-// the same bytes, whatever size the read requests come back in.
+// the same bytes, whatever size the read requests come back in; and the
+// reader that keeps only the head of each line, the same heads of them.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "case_generator.h"
 #include "differential_settings.h"
@@ -18,13 +21,14 @@ struct ExpectedLines {
   std::uint64_t readRequests = 0;  // with 512-byte reads, when the data were read to their end
 };
 
-ExpectedLines expectedLines(const std::string& bytes) {
+ExpectedLines expectedLines(const std::string& bytes, std::optional<std::size_t> keep) {
   ExpectedLines expected;
   for (auto& line : reference::channelLines(bytes)) {
     if (line.size() > longestLine) {
       expected.error = 5;
       break;
     }
+    if (keep && line.size() > *keep) line.resize(*keep);
     expected.lines.push_back(std::move(line));
   }
   const std::size_t stop = bytes.find('\x1a');
@@ -33,9 +37,11 @@ ExpectedLines expectedLines(const std::string& bytes) {
   return expected;
 }
 
-std::string compareLines(const std::string& bytes, std::size_t chunk) {
-  const ExpectedLines expected = expectedLines(bytes);
-  const ProductLines got = productLines(bytes, chunk);
+// keep: the head reader's, or none for whole lines.
+std::string compareLines(const std::string& bytes, std::size_t chunk,
+                         std::optional<std::size_t> keep = std::nullopt) {
+  const ExpectedLines expected = expectedLines(bytes, keep);
+  const ProductLines got = productLines(bytes, chunk, keep);
   std::string problem;
   if (got.error != expected.error) {
     problem =
@@ -55,7 +61,8 @@ std::string compareLines(const std::string& bytes, std::size_t chunk) {
   if (problem.empty()) return {};
   const std::string shown = bytes.size() > 600 ? bytes.substr(0, 600) + "..." : bytes;
   return "bytes " + escaped(shown) + " (" + std::to_string(bytes.size()) + " bytes, reads of " +
-         std::to_string(chunk) + "): " + problem;
+         std::to_string(chunk) + (keep ? ", heads of " + std::to_string(*keep) : "") +
+         "): " + problem;
 }
 
 TEST(LineDifferential, GeneratedFilesGiveTheSameLines) {
@@ -68,6 +75,16 @@ TEST(LineDifferential, GeneratedFilesGiveTheSameLines) {
     const std::size_t chunk = generator.chance(60) ? 512 : 1 + generator.below(511);
     const std::string divergence = compareLines(bytes, chunk);
     if (!divergence.empty()) divergences.add("case " + std::to_string(i) + ": " + divergence);
+    // Every fourth file through the head reader as well: the run's 18
+    // characters or a few, fewer than many of the lines hold. The head's
+    // length comes from the case number, so the files are those generated
+    // without it.
+    if (i % 4 == 0) {
+      const std::size_t keep = i % 8 == 0 ? 18 : static_cast<std::size_t>(i / 8 % 30);
+      const std::string headDivergence = compareLines(bytes, chunk, keep);
+      if (!headDivergence.empty())
+        divergences.add("case " + std::to_string(i) + ": " + headDivergence);
+    }
   }
   std::printf("read %llu files (%s)\n", static_cast<unsigned long long>(cases),
               settings.describe().c_str());
@@ -83,8 +100,10 @@ TEST(LineDifferential, LongLinesAtTheLimit) {
       for (const char* after : {"", "\r\nB", "\x1a"}) {
         ++cases;
         const std::string bytes = before + std::string(length, 'x') + after;
-        const std::string divergence = compareLines(bytes, 512);
-        if (!divergence.empty()) divergences.add(divergence.substr(0, 300));
+        for (const std::optional<std::size_t> keep : {std::optional<std::size_t>{}, {18}}) {
+          const std::string divergence = compareLines(bytes, 512, keep);
+          if (!divergence.empty()) divergences.add(divergence.substr(0, 300));
+        }
       }
     }
   }

@@ -89,7 +89,8 @@ ProductScan productScan(std::string_view text) {
   return result;
 }
 
-ProductLines productLines(const std::string& fileBytes, std::size_t readChunk) {
+ProductLines productLines(const std::string& fileBytes, std::size_t readChunk,
+                          std::optional<std::size_t> keep) {
   platform::MemoryPlatform memory;
   memory.setCurrentDirectory(currentDirectory);
   memory.setReadChunk(readChunk);
@@ -100,7 +101,13 @@ ProductLines productLines(const std::string& fileBytes, std::size_t readChunk) {
     channel_list::openChannelList(table, "koveta.chn", 3, site::openChannelList);
     memory.resetCounters();
     while (channel_list::atEndOfData(table, 3, site::endOfDataTest) == 0) {
-      result.lines.push_back(channel_list::readChannelLine(table, 3, site::readLine));
+      if (keep) {
+        Text head;
+        channel_list::readChannelLineHeadInto(table, 3, site::readLine, *keep, head);
+        result.lines.push_back(std::move(head));
+      } else {
+        result.lines.push_back(channel_list::readChannelLine(table, 3, site::readLine));
+      }
     }
   });
   if (stop) result.error = stop->number();

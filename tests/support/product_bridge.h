@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,13 +19,15 @@ struct ProductScan {
 ProductScan productScan(std::string_view text);
 
 // The product's line reader over a file of these bytes, with reads of at most
-// readChunk bytes: the lines up to the end of data or the first error.
+// readChunk bytes: the lines up to the end of data or the first error. With
+// keep, the reader that keeps of each line only its first keep characters.
 struct ProductLines {
   std::vector<std::string> lines;
   std::uint8_t error = 0;
   std::uint64_t readRequests = 0;
 };
-ProductLines productLines(const std::string& fileBytes, std::size_t readChunk);
+ProductLines productLines(const std::string& fileBytes, std::size_t readChunk,
+                          std::optional<std::size_t> keep = std::nullopt);
 
 // The whole program on the in-memory platform, standard output redirected.
 struct ProductRun {
