@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "channel_list/detail/byte_source.h"
 #include "files/file_open.h"
@@ -28,52 +33,104 @@ constexpr std::array<ByteKind, 256> byteKinds = [] {
   return kinds;
 }();
 
-// The end of the run of ordinary bytes that starts at from, at most to:
-// the first LF, CR, end-of-data mark or NUL. All four are below 27, so the
-// bytes are looked at 16 at a time (the compiler's vector operations where
-// the processor has them): a block with no byte below 27 is passed over
-// whole, in a long run 64 bytes at a time; in a block with one, the first
-// such byte ends the run or, when it is ordinary (a TAB, say), is passed.
-// The last bytes before to are looked at one by one.
-const std::uint8_t* ordinaryRunEnd(const std::uint8_t* from, const std::uint8_t* to) {
-  static_assert(detail::endOfDataMark < 27 && '\r' < 27 && '\n' < 27);
-  constexpr std::size_t blockSize = 16;
-  constexpr std::size_t stride = 4 * blockSize;
+// The bytes below 27 among 64, looked at 16 at a time: with SSE2 (every
+// x86-64 processor) through its byte operations, elsewhere through the
+// compiler's vector operations.
+class LowByteScan {
+ public:
+  static constexpr std::size_t blockSize = 16;
+  static constexpr std::size_t stride = 4 * blockSize;
+
+#if defined(__SSE2__)
+  using Block = __m128i;
+  static Block load(const std::uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  }
+  static Block lower(Block a, Block b) { return _mm_min_epu8(a, b); }
+  // The lanes below 27 as bits, lane 0 lowest.
+  static unsigned lowBits(Block block) {
+    const Block zeroBelow27 = _mm_subs_epu8(block, _mm_set1_epi8(26));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(zeroBelow27, _mm_setzero_si128())));
+  }
+  static bool anyLow(Block block) { return lowBits(block) != 0; }
+  // The index of the first byte below 27 among the four blocks; one of them
+  // holds one.
+  static std::size_t firstLow(Block b0, Block b1, Block b2, Block b3) {
+    const std::uint64_t bits = std::uint64_t{lowBits(b0)} | std::uint64_t{lowBits(b1)} << 16 |
+                               std::uint64_t{lowBits(b2)} << 32 | std::uint64_t{lowBits(b3)} << 48;
+    return static_cast<std::size_t>(std::countr_zero(bits));
+  }
+#else
   using Block = std::uint8_t __attribute__((vector_size(blockSize)));
   using Words = std::uint64_t __attribute__((vector_size(blockSize)));
-  // The block's bytes below 27 as lanes of 0xFF, the others 0.
-  const auto lowLanes = [](const std::uint8_t* at) {
+  static Block load(const std::uint8_t* at) {
     Block block;
     std::memcpy(&block, at, blockSize);
+    return block;
+  }
+  static Block lower(Block a, Block b) { return a < b ? a : b; }
+  // The lanes below 27 as bytes of 0xFF, the others 0, in two words.
+  static Words lowLanes(Block block) {
     const auto low = block < 27;
     Words words;
     std::memcpy(&words, &low, blockSize);
     return words;
-  };
+  }
+  static bool anyLow(Block block) {
+    const Words low = lowLanes(block);
+    return (low[0] | low[1]) != 0;
+  }
+  // The index of the first lane below 27 in the block, or 16. Lanes are in
+  // memory order; the words' low byte comes first on a little-endian
+  // processor, on a big-endian one last.
+  static std::size_t firstLowIn(Block block) {
+    const Words low = lowLanes(block);
+    const auto firstIn = [](std::uint64_t word) {
+      return static_cast<std::size_t>(std::endian::native == std::endian::little
+                                          ? std::countr_zero(word)
+                                          : std::countl_zero(word)) /
+             8;
+    };
+    if (low[0] != 0) return firstIn(low[0]);
+    if (low[1] != 0) return 8 + firstIn(low[1]);
+    return blockSize;
+  }
+  static std::size_t firstLow(Block b0, Block b1, Block b2, Block b3) {
+    if (anyLow(b0)) return firstLowIn(b0);
+    if (anyLow(b1)) return blockSize + firstLowIn(b1);
+    if (anyLow(b2)) return 2 * blockSize + firstLowIn(b2);
+    return 3 * blockSize + firstLowIn(b3);
+  }
+#endif
+};
+
+// The end of the run of ordinary bytes that starts at from: the first LF,
+// CR, end-of-data mark or NUL, or to, where the buffer holds a 0 behind the
+// bytes read. All of these are below 27, so the bytes are looked at 64 at a
+// time: when the least of them is 27 or more they are passed over whole;
+// else the first byte below 27 ends the run or, when it is ordinary (a TAB,
+// say), is passed. The 0 at to ends every scan there, so no block is loaded
+// from past to, and the buffer's slack holds the 64 bytes loaded from there.
+const std::uint8_t* ordinaryRunEnd(const std::uint8_t* from, const std::uint8_t* to) {
+  static_assert(detail::endOfDataMark < 27 && '\r' < 27 && '\n' < 27);
+  using Scan = LowByteScan;
+  static_assert(Scan::stride <= files::InputChannel::scanSlack);
+  assert(*to == 0 && "the buffer holds a 0 behind the bytes read");
   const std::uint8_t* at = from;
-  if constexpr (std::endian::native == std::endian::little) {
-    while (static_cast<std::size_t>(to - at) >= blockSize) {
-      const Words low = lowLanes(at);
-      if ((low[0] | low[1]) != 0) {
-        // The first lane below 27: lanes are in memory order, low byte first.
-        at += low[0] != 0 ? std::countr_zero(low[0]) / 8 : 8 + std::countr_zero(low[1]) / 8;
-        if (byteKinds[*at] != ByteKind::ordinary) return at;
-        ++at;
-        continue;
-      }
-      at += blockSize;
-      while (static_cast<std::size_t>(to - at) >= stride) {
-        const Words all = lowLanes(at) | lowLanes(at + blockSize) | lowLanes(at + 2 * blockSize) |
-                          lowLanes(at + 3 * blockSize);
-        if ((all[0] | all[1]) != 0) break;
-        at += stride;
-      }
+  for (;;) {
+    const Scan::Block b0 = Scan::load(at);
+    const Scan::Block b1 = Scan::load(at + Scan::blockSize);
+    const Scan::Block b2 = Scan::load(at + 2 * Scan::blockSize);
+    const Scan::Block b3 = Scan::load(at + 3 * Scan::blockSize);
+    if (!Scan::anyLow(Scan::lower(Scan::lower(b0, b1), Scan::lower(b2, b3)))) {
+      at += Scan::stride;
+      continue;
     }
+    at += Scan::firstLow(b0, b1, b2, b3);
+    if (at == to || byteKinds[*at] != ByteKind::ordinary) return at;
+    ++at;
   }
-  for (; at < to; ++at) {
-    if (byteKinds[*at] != ByteKind::ordinary) return at;
-  }
-  return to;
 }
 
 // The input entry under the number: 52 when none is open, 54 when it is an

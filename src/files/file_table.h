@@ -13,9 +13,11 @@ namespace koveta::files {
 // on it, the table owns it.
 struct InputChannel {
   static constexpr std::size_t bufferSize = 512;
-  // One byte more than a read takes: a 0 behind the bytes read, where the
-  // line reader's scan of a run stops.
-  std::array<std::uint8_t, bufferSize + 1> inputBuffer{};
+  // Room behind the bytes a read takes: a 0 right behind the bytes read,
+  // where the line reader's scan of a run stops, and the rest of the 64
+  // bytes the scan may load from there.
+  static constexpr std::size_t scanSlack = 64;
+  std::array<std::uint8_t, bufferSize + scanSlack> inputBuffer{};
   std::size_t fillCount = 0;
   std::size_t readIndex = 0;
   bool mayHaveData = true;
