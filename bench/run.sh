@@ -184,7 +184,7 @@ for entry in "${lists[@]}"; do
   elif ((lines >= 50000)); then
     repeat=21
   elif [[ $name == long ]]; then
-    repeat=11
+    repeat=41  # runs of a fifth of a second: pairs are cheap
   else
     repeat=21
   fi
@@ -412,7 +412,7 @@ for entry in "${lists[@]}"; do
     "${writes_per_line[$name]} writes (24 print calls), ${reads_per_line[$name]} reads" \
     "(512-byte blocks + 1: $reads_needed), ${others[$name]} other calls in all beyond the empty run:" \
     "$(verdict "${pwrites_per_line[$name]} == 18 && ${writes_per_line[$name]} <= 24 &&
-        ${reads_per_line[$name]} <= $reads_needed && ${others[$name]} <= 2")"
+        ${reads_per_line[$name]} <= $reads_needed && ${others[$name]} == 0")"
 done
 for entry in "${lists[@]}"; do
   name=${entry%%:*}
@@ -421,8 +421,10 @@ for entry in "${lists[@]}"; do
   what="$name lines"
   [[ $name == long ]] && what="32,000-character lines"
   for out in $outputs; do
-    echo "  wall time, $what, output to $out: ${ratio[$name-$out]} times the floor (at most 1.03):" \
-      "$(verdict "${ratio[$name-$out]} <= 1.03")"
+    # The pair-by-pair median: each pair ran under the same load.
+    pair_median=$(awk '{ printf "%.3f", $2 }' <<<"${ratio_spread[$name-$out]}")
+    echo "  wall time, $what, output to $out: $pair_median times the floor, pair by pair" \
+      "(ratio of the medians ${ratio[$name-$out]}; at most 1.03): $(verdict "$pair_median <= 1.03")"
   done
 done
 largest=""
