@@ -22,9 +22,6 @@ using numeric::Extended;
 
 Extended ext(Single value) { return Extended::fromSingle(value); }
 
-// An image offset that is a whole number in [0, 2^24): every position the
-// record loop computes from it is a small whole number, so the loop's
-// arithmetic is exact and cannot overflow.
 // The two fields: 8 characters from column 1 (receive) and from column 11
 // (transmit). No column past the second field's end is looked at, so that
 // is all of a line the run keeps.
@@ -34,6 +31,9 @@ constexpr Integer fieldLength = 8;
 constexpr std::size_t channelLineHead = transmitFieldStart + fieldLength - 1;
 static_assert(receiveFieldStart + fieldLength - 1 <= static_cast<Integer>(channelLineHead));
 
+// An image offset that is a whole number in [0, 2^24): every position the
+// record loop computes from it is a small whole number, so the loop's
+// arithmetic is exact and cannot overflow.
 constexpr Single smallOffsetLimit = 16777216.0f;  // 2^24
 
 bool isSmallWholeOffset(Single offset) {
