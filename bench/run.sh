@@ -9,16 +9,17 @@
 # Generates channel lists of 1,000, 50,000 and 1,000,000 lines and one of
 # 32,000-character lines in a temporary directory, runs the converter and the
 # floor program (bench/floor.cpp: the converter's system calls, call by
-# call, and next to no work) on each, in alternating pairs, with standard
-# output to a file and then to /dev/null, and reports wall and CPU time per
-# line (min, median and max of the runs, the ratio of the medians and
-# min/median/max of the pair-by-pair ratios to the floor), system calls per
-# line by kind, peak resident memory and instructions per line (callgrind,
-# net of the empty list's start-up); checks the floor's calls against the
-# converter's (tests/bench/floor_calls.sh); then start-up on an empty list
-# against a minimal C program, in alternating rounds. Timings on a shared
-# machine are noisy: the pairs alternate so that a change of load hits both
-# programs, and the load average is printed at the start.
+# call, and next to no work) on each, in alternating pairs on one processor,
+# with standard output to a file and then to /dev/null, and reports wall and
+# CPU time per line (min, median and max of the runs, the ratio of the
+# medians and min/median/max of the pair-by-pair ratios to the floor),
+# system calls per line by kind, peak resident memory and instructions per
+# line (callgrind, net of the empty list's start-up); checks the floor's
+# calls against the converter's (tests/bench/floor_calls.sh); then start-up
+# on an empty list against a minimal C program, in alternating rounds.
+# Timings on a shared machine are noisy: the pairs alternate so that a
+# change of load hits both programs, and the load average is printed at the
+# start.
 #
 # Environment: SIZES (default "1000 50000 1000000"), LONG_LINES (lines of the
 # 32,000-character list, default 1000), REPEAT (pairs per timing and output,
@@ -26,7 +27,8 @@
 # counted with strace, default 100000; larger ones are counted with perf's
 # system-call tracepoints where they can be read, else with strace too),
 # STARTUP_ROUNDS and STARTUP_RUNS (default 10 rounds of 30 runs of each
-# program), KEEP=1 keeps the temporary directory.
+# program), BENCH_CPU (the processor of the timed runs, default the last one
+# the script may use), KEEP=1 keeps the temporary directory.
 set -euo pipefail
 
 if [[ $# -lt 1 || ! -x $1 ]]; then
@@ -91,10 +93,22 @@ run_dir() {  # list-name program-name
 
 # Wall, user and system seconds of one run, standard output to a file or
 # to /dev/null.
+# The timed runs stay on one processor, the last one this script may use
+# (BENCH_CPU chooses another): a run that moves between processors midway,
+# or the two programs of a pair on processors of other speeds, is noise.
+bench_cpu=${BENCH_CPU:-$(taskset -pc $$ | sed 's/.*: //; s/.*[-,]//')}
+
+# One run: "wall user system" in seconds. The wall time is taken from the
+# shell's microsecond clock around the run (the `time` keyword gives
+# milliseconds, a per cent of a 75 ms run); user and system time from `time`.
 time_once() {  # dir program [file|null]
-  local TIMEFORMAT='%3R %3U %3S' out=listing.txt
+  local TIMEFORMAT='%3U %3S' out=listing.txt
   [[ ${3:-file} == null ]] && out=/dev/null
-  ( cd "$1" && { time "$2" >"$out" 2>/dev/null; } 2>&1 )
+  ( cd "$1" && taskset -pc "$bench_cpu" "$BASHPID" >/dev/null &&
+      start=$EPOCHREALTIME &&
+      { time "$2" >"$out" 2>/dev/null; } 2>cpu-time.txt &&
+      end=$EPOCHREALTIME &&
+      awk -v a="$start" -v b="$end" -v cpu="$(cat cpu-time.txt)" 'BEGIN { printf "%.6f %s\n", b - a, cpu }' )
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -154,6 +168,7 @@ per_line() { awk -v a="$1" -v n="$2" -v scale="${3:-1}" 'BEGIN { printf "%.3f", 
 
 echo "koveta: $koveta"
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "timed runs on CPU $bench_cpu"
 echo
 
 # The calls of a run of the empty list: start-up, the opens, the first and
@@ -177,16 +192,17 @@ printf '%-6s %8s %-7s %11s %11s %11s %9s %8s %8s %8s %8s\n' \
 for entry in "${lists[@]}"; do
   name=${entry%%:*}
   lines=${entry##*:}
+  # Single pairs spread from 0.7 to 1.5 on a shared machine, so the medians
+  # need many of them where runs are short; a run of 1,000,000 lines takes
+  # about a minute.
   if [[ -n ${REPEAT:-} ]]; then
     repeat=$REPEAT
   elif ((lines >= 1000000)); then
     repeat=3
   elif ((lines >= 50000)); then
     repeat=21
-  elif [[ $name == long ]]; then
-    repeat=41  # runs of a fifth of a second: pairs are cheap
   else
-    repeat=21
+    repeat=201  # runs of a tenth of a second: pairs are cheap
   fi
   # Alternate the two programs so that a change in machine load hits both,
   # each going first in every other pair; standard output to a file, then
