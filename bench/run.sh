@@ -91,16 +91,15 @@ run_dir() {  # list-name program-name
 
 # --- Measurements -----------------------------------------------------------
 
-# Wall, user and system seconds of one run, standard output to a file or
-# to /dev/null.
 # The timed runs stay on one processor, the last one this script may use
 # (BENCH_CPU chooses another): a run that moves between processors midway,
 # or the two programs of a pair on processors of other speeds, is noise.
 bench_cpu=${BENCH_CPU:-$(taskset -pc $$ | sed 's/.*: //; s/.*[-,]//')}
 
-# One run: "wall user system" in seconds. The wall time is taken from the
-# shell's microsecond clock around the run (the `time` keyword gives
-# milliseconds, a per cent of a 75 ms run); user and system time from `time`.
+# Wall, user and system seconds of one run, standard output to a file or
+# to /dev/null. The wall time is taken from the shell's microsecond clock
+# around the run (the `time` keyword gives milliseconds, a per cent of a
+# 75 ms run); user and system time from `time`.
 time_once() {  # dir program [file|null]
   local TIMEFORMAT='%3U %3S' out=listing.txt
   [[ ${3:-file} == null ]] && out=/dev/null
