@@ -1,33 +1,6 @@
 #include "channel_list/detail/byte_source.h"
 
-#include <algorithm>
-
-#include "files/file_errors.h"
-
 namespace koveta::channel_list::detail {
-
-bool refillBuffer(platform::Platform& platform, files::OpenFile& file, CallSite site) {
-  files::InputChannel& channel = *file.input;
-  if (!channel.mayHaveData) {
-    return false;
-  }
-  if (channel.readIndex < channel.fillCount) {
-    return true;
-  }
-  const platform::Outcome<std::size_t> got = platform.read(
-      file.osHandle, platform::Bytes(channel.inputBuffer.data(), files::InputChannel::bufferSize));
-  if (!got.ok()) {
-    raiseRunError(files::errorNumberFor(files::FileStep::read, got.failure), site);
-  }
-  if (got.value == 0) {
-    channel.mayHaveData = false;
-    return false;
-  }
-  channel.fillCount = std::min(got.value, files::InputChannel::bufferSize);
-  channel.inputBuffer[channel.fillCount] = 0;
-  channel.readIndex = 0;
-  return true;
-}
 
 void stopAtEndOfDataMark(files::InputChannel& channel) { channel.mayHaveData = false; }
 
