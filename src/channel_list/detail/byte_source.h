@@ -25,8 +25,8 @@ namespace koveta::channel_list::detail {
 // mispredicted after it, since the kernel's own calls have replaced the
 // processor's return predictions. One such return per 512-byte read cost a
 // list of 32,000-character lines 1 % of its run.
-[[gnu::always_inline]] inline bool refillBuffer(platform::Platform& platform,
-                                                files::OpenFile& file, CallSite site) {
+[[gnu::always_inline]] inline bool refillBuffer(platform::Platform& platform, files::OpenFile& file,
+                                                CallSite site) {
   files::InputChannel& channel = *file.input;
   if (!channel.mayHaveData) {
     return false;
